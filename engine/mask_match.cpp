@@ -1,0 +1,114 @@
+#include "engine/mask_match.h"
+
+namespace quorvex {
+
+std::optional<CompiledMask> CompiledMask::Parse(TextView mask) {
+  CompiledMask m;
+  for (size_t i = 0; i < mask.size();) {
+    char16_t c = mask[i];
+    Element e{};
+    if (c == u'?') {
+      e.kind = Element::kAny;
+      ++i;
+    } else if (c == u'*') {
+      ++i;
+      if (!m.elements_.empty() && m.elements_.back().kind == Element::kStar) continue;
+      e.kind = Element::kStar;
+    } else if (c == u'#') {
+      e.kind = Element::kDigit;
+      ++i;
+    } else if (c == u'[') {
+      size_t close = mask.find(u']', i + 1);
+      if (close == TextView::npos) return std::nullopt;
+      TextView body = mask.substr(i + 1, close - i - 1);
+      i = close + 1;
+      if (body.empty()) continue;  // "[]" is nothing at all
+      bool negated = body[0] == u'!';
+      if (negated) body.remove_prefix(1);
+      e.kind = negated ? Element::kNegatedList : Element::kList;
+      e.first = static_cast<uint32_t>(m.ranges_.size());
+      // A "-" between two members makes a range; first, last, or right
+      // after a completed range it stands for itself.
+      for (size_t k = 0; k < body.size();) {
+        char16_t lo = body[k];
+        if (k + 2 < body.size() && body[k + 1] == u'-') {
+          char16_t hi = body[k + 2];
+          if (lo > hi) return std::nullopt;
+          m.ranges_.emplace_back(lo, hi);
+          k += 3;
+        } else {
+          m.ranges_.emplace_back(lo, lo);
+          k += 1;
+        }
+      }
+      e.count = static_cast<uint32_t>(m.ranges_.size()) - e.first;
+    } else {
+      e.kind = Element::kChar;
+      e.c = c;
+      ++i;
+    }
+    m.elements_.push_back(e);
+  }
+  m.match_all_ = m.elements_.size() == 1 && m.elements_[0].kind == Element::kStar;
+  return m;
+}
+
+bool CompiledMask::Fits(const Element& e, char16_t c) const {
+  switch (e.kind) {
+    case Element::kChar:
+      return c == e.c;
+    case Element::kAny:
+      return true;
+    case Element::kDigit:
+      return c >= u'0' && c <= u'9';
+    case Element::kList:
+    case Element::kNegatedList: {
+      bool in = false;
+      for (uint32_t k = e.first; k < e.first + e.count && !in; ++k) {
+        in = c >= ranges_[k].first && c <= ranges_[k].second;
+      }
+      return in != (e.kind == Element::kNegatedList);
+    }
+    case Element::kStar:
+      break;
+  }
+  return false;
+}
+
+bool CompiledMask::Matches(TextView name) const {
+  if (match_all_) return true;
+  const size_t n = elements_.size();
+  size_t e = 0, s = 0;
+  size_t star = SIZE_MAX, star_s = 0;
+  while (s < name.size()) {
+    if (e < n && elements_[e].kind == Element::kStar) {
+      star = e++;
+      star_s = s;
+    } else if (e < n && Fits(elements_[e], name[s])) {
+      ++e;
+      ++s;
+    } else if (star != SIZE_MAX) {
+      e = star + 1;
+      s = ++star_s;
+    } else {
+      return false;
+    }
+  }
+  while (e < n && elements_[e].kind == Element::kStar) ++e;
+  return e == n;
+}
+
+bool MaskMatch(TextView name, TextView mask) {
+  std::optional<CompiledMask> m = CompiledMask::Parse(mask);
+  return m && m->Matches(name);
+}
+
+bool MaskIsValid(TextView mask) { return CompiledMask::Parse(mask).has_value(); }
+
+Text NamePart(TextView text) {
+  size_t at = text.find_last_of(u"\\/");
+  if (at == TextView::npos) return Text();
+  return Text(text.substr(at + 1));
+}
+
+}  // namespace quorvex

@@ -1,0 +1,94 @@
+// The search engine: the state of a search run and the procedures that walk
+// directories, test names and contents, narrow results and list archives.
+// It reports only by appending to the window's lists and setting its status.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/contained_text.h"
+#include "engine/mask_match.h"
+#include "engine/search_window.h"
+#include "engine/text.h"
+#include "engine/texts.h"
+#include "platform/file_system.h"
+
+namespace quorvex {
+
+inline constexpr int kDefaultCap = 32765;
+
+// StripNull: the part of s before its first NUL, or s itself.
+Text StripNull(TextView s);
+
+// Steps 4 and 5 of a start: the text to find, lower-cased unless the search
+// is case-sensitive, and its two-byte form (a NUL after every character but
+// the last). The wide form is left alone when the text is empty.
+void PrepareSearchText(const Text& typed, bool case_sensitive, Text& search_text,
+                       Text& search_text_wide);
+
+class SearchEngine {
+ public:
+  SearchEngine(SearchWindow& window, FileSystem& fs) : window_(window), fs_(fs) {}
+
+  // Window-level values.
+  int16_t StopFlag = -1;  // set (-1) while idle or a stop was requested
+  Text SearchText;
+  Text SearchTextWide;
+
+  // The most items either list may hold before a run stops; quorvex-find's
+  // --no-cap lifts it.
+  int cap = kDefaultCap;
+
+  // The directory search from wo, and on request every directory below it.
+  void SucheDatein(const Text& wo);
+  // Lists dat when its contents pass the contained-text test.
+  void SucheDrinnen(const Text& dat);
+  // Narrows the current results by the mask and the text.
+  void SearchResults();
+  // Lists the matching entries of one ZIP archive.
+  void ListZipEntries(const Text& path);
+  // Appends one error-log line for a failed file operation.
+  void TranslateErr(const Text& fil, int el);
+
+  // The shared rules of a run.
+  void AppendResult(const Text& item);
+  bool CapReached();
+  void FinishRun();
+
+ private:
+  struct Progress {
+    int counter = 256;
+  };
+  // Status text and pending events on the 1st and every 257th entry. The
+  // text is only built when it is shown.
+  template <class MakeText>
+  void ProgressTick(Progress& p, const MakeText& make_text) {
+    if (p.counter >= 256) {
+      window_.SetStatus(make_text());
+      window_.LetEventsRun();
+      p.counter = 0;
+    } else {
+      ++p.counter;
+    }
+  }
+  void CapCheck();
+  void HitStep(const Text& path, size_t text_length, bool is_archive_entry);
+  const CompiledMask* MaskFor(const Text& mask);  // nullptr: invalid mask
+  const ContainedText& MatcherForSearchText();
+
+  SearchWindow& window_;
+  FileSystem& fs_;
+
+  // Caches, rebuilt when their source changes.
+  Text mask_source_;
+  std::optional<CompiledMask> mask_;
+  bool mask_built_ = false;
+  Text matcher_text_;
+  bool matcher_case_ = false;
+  std::unique_ptr<ContainedText> matcher_;
+  std::vector<uint8_t> read_buffer_;
+};
+
+}  // namespace quorvex

@@ -1,0 +1,34 @@
+// SearchResults: narrows the current result list by the mask and the text,
+// through the sorted work queue, instead of walking the disk.
+#include "engine/search_engine.h"
+
+namespace quorvex {
+
+void SearchEngine::SearchResults() {
+  window_.SetStatus(texts::kStatusPreparing);
+  window_.LetEventsRun();
+
+  window_.ClearItems(ListBox::kList2);
+  const int count = window_.ItemCount(ListBox::kList3);
+  for (int i = 0; i < count; ++i) window_.AddItem(ListBox::kList2, window_.Item(ListBox::kList3, i));
+  window_.ClearItems(ListBox::kList3);
+  window_.ClearItems(ListBox::kErrLog);
+
+  const size_t text_length = SearchText.size();
+  Progress progress;
+  while (window_.ItemCount(ListBox::kList2) > 0 && StopFlag == 0) {
+    const Text item = window_.Item(ListBox::kList2, 0);
+    window_.RemoveItem(ListBox::kList2, 0);
+    ProgressTick(progress, [&] { return item; });
+    const CompiledMask* mask = MaskFor(window_.MaskText());
+    bool matches = mask && mask->Matches(LowerText(NamePart(item)));
+    if (Selected(matches, window_.IsChecked(CheckBox::kMaskExclude))) {
+      // An archive entry names no file on disk: it is kept by its name alone.
+      HitStep(item, text_length, item.find(u'/') != Text::npos);
+    }
+    CapCheck();
+  }
+  FinishRun();
+}
+
+}  // namespace quorvex

@@ -1,0 +1,206 @@
+#include "engine/text.h"
+
+#include <array>
+
+namespace quorvex {
+namespace {
+
+struct CasePair {
+  char16_t from;
+  char16_t to;
+};
+#include "engine/case_tables.inc"
+
+struct CaseTable {
+  std::array<char16_t, 65536> map;
+  template <size_t N>
+  explicit CaseTable(const CasePair (&pairs)[N]) {
+    for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<char16_t>(i);
+    for (const CasePair& p : pairs) map[p.from] = p.to;
+  }
+};
+
+const CaseTable& LowerTable() {
+  static const CaseTable table(kLowerPairs);
+  return table;
+}
+
+const CaseTable& UpperTable() {
+  static const CaseTable table(kUpperPairs);
+  return table;
+}
+
+// 0x80..0x9F of Windows-1252; the undefined five keep their own code.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+char16_t LowerChar(char16_t c) {
+  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+  return LowerTable().map[c];
+}
+
+char16_t UpperChar(char16_t c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+  return UpperTable().map[c];
+}
+
+void LowerInPlace(Text& text) {
+  for (char16_t& c : text) c = LowerChar(c);
+}
+
+Text LowerText(TextView text) {
+  Text out(text);
+  LowerInPlace(out);
+  return out;
+}
+
+char16_t Cp1252ToChar(uint8_t byte) {
+  if (byte >= 0x80 && byte < 0xA0) return kCp1252High[byte - 0x80];
+  return byte;
+}
+
+int CharToCp1252(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+  for (int i = 0; i < 32; ++i) {
+    if (kCp1252High[i] == c) return 0x80 + i;
+  }
+  return -1;
+}
+
+Text Cp1252Decode(std::string_view bytes) {
+  Text out;
+  out.reserve(bytes.size());
+  for (char b : bytes) out.push_back(Cp1252ToChar(static_cast<uint8_t>(b)));
+  return out;
+}
+
+std::string Cp1252Encode(TextView text, bool* lossless) {
+  std::string out;
+  out.reserve(text.size());
+  bool all = true;
+  for (char16_t c : text) {
+    int b = CharToCp1252(c);
+    if (b < 0) {
+      all = false;
+      b = '?';
+    }
+    out.push_back(static_cast<char>(b));
+  }
+  if (lossless) *lossless = all;
+  return out;
+}
+
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when it is not valid.
+size_t ValidSequenceLength(std::string_view s, size_t i, char32_t& cp) {
+  const auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  uint8_t b0 = b(i);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  size_t len;
+  char32_t min;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2, cp = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, cp = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b(i + k) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return 0;
+  return len;
+}
+
+}  // namespace
+
+Text Utf8Decode(std::string_view bytes) {
+  Text out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    uint8_t b0 = static_cast<uint8_t>(bytes[i]);
+    if (b0 < 0x80) {
+      out.push_back(b0);
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    size_t len = ValidSequenceLength(bytes, i, cp);
+    if (len == 0) {
+      out.push_back(static_cast<char16_t>(0xDC00 + b0));
+      ++i;
+    } else if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      i += len;
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+      i += len;
+    }
+  }
+  return out;
+}
+
+std::string Utf8Encode(TextView text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xDC80 && c < 0xDD00) {
+      out.push_back(static_cast<char>(c - 0xDC00));  // an escaped byte
+      continue;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    }
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  return out;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t cp;
+    size_t len = ValidSequenceLength(bytes, i, cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+Text AsciiText(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
+
+Text DecimalText(long long value) { return AsciiText(std::to_string(value)); }
+
+}  // namespace quorvex

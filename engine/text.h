@@ -1,0 +1,43 @@
+// Text of the program: 16-bit characters, and the conversions at its edges.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvex {
+
+using Text = std::u16string;
+using TextView = std::u16string_view;
+
+// Unicode simple case mappings of one 16-bit character (umlauts included).
+char16_t LowerChar(char16_t c);
+char16_t UpperChar(char16_t c);
+
+// The one lower-casing used for names, masks and search texts.
+Text LowerText(TextView text);
+void LowerInPlace(Text& text);
+
+// Windows-1252, the program's 8-bit code page. The five bytes it leaves
+// undefined map to the control characters of the same code.
+char16_t Cp1252ToChar(uint8_t byte);
+// The byte for a character, or -1 when Windows-1252 cannot represent it.
+int CharToCp1252(char16_t c);
+Text Cp1252Decode(std::string_view bytes);
+// Characters without a byte become '?'; *lossless tells whether any did.
+std::string Cp1252Encode(TextView text, bool* lossless = nullptr);
+
+// UTF-8 with the escape of PLATFORM conventions: a byte that is not part of
+// valid UTF-8 becomes the lone surrogate U+DC80 + byte, and is written back as
+// itself, so any byte string survives the round trip.
+Text Utf8Decode(std::string_view bytes);
+std::string Utf8Encode(TextView text);
+bool IsValidUtf8(std::string_view bytes);
+
+// ASCII-only convenience for literals built at run time.
+Text AsciiText(std::string_view ascii);
+
+// Decimal digits of a number: "-3", "55".
+Text DecimalText(long long value);
+
+}  // namespace quorvex

@@ -1,0 +1,95 @@
+#include "platform/faulty_file_system.h"
+
+#include <algorithm>
+
+namespace quorvex {
+namespace {
+
+class FaultyInputFile : public InputFile {
+ public:
+  FaultyInputFile(std::unique_ptr<InputFile> real, const Fault* read_fault, const Fault* close_fault)
+      : real_(std::move(real)), read_fault_(read_fault), close_fault_(close_fault) {}
+
+  Result<size_t> Read(uint8_t* buffer, size_t max) override {
+    if (read_fault_) {
+      uint64_t pos = real_->Position();
+      if (pos >= read_fault_->after_bytes) return FileError{read_fault_->error};
+      max = static_cast<size_t>(std::min<uint64_t>(max, read_fault_->after_bytes - pos));
+    }
+    return real_->Read(buffer, max);
+  }
+  Result<size_t> ReadAt(uint64_t offset, uint8_t* buffer, size_t n) override {
+    if (read_fault_) {
+      if (offset >= read_fault_->after_bytes) return FileError{read_fault_->error};
+      n = static_cast<size_t>(std::min<uint64_t>(n, read_fault_->after_bytes - offset));
+    }
+    return real_->ReadAt(offset, buffer, n);
+  }
+  void Skip(uint64_t n) override { real_->Skip(n); }
+  bool AtEnd() const override { return real_->AtEnd(); }
+  uint64_t Position() const override { return real_->Position(); }
+  uint64_t Size() const override { return real_->Size(); }
+  Result<void> Close() override {
+    Result<void> closed = real_->Close();
+    if (close_fault_) return FileError{close_fault_->error};
+    return closed;
+  }
+
+ private:
+  std::unique_ptr<InputFile> real_;
+  const Fault* read_fault_;
+  const Fault* close_fault_;
+};
+
+}  // namespace
+
+const Fault* FaultyFileSystem::Find(FsOperation operation, const Text& path) const {
+  for (const Fault& f : faults_) {
+    if (f.operation == operation && f.path == path) return &f;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<DirListing> FaultyFileSystem::OpenListing(const Text& directory, bool is_start) {
+  if (Find(FsOperation::kList, directory)) return nullptr;
+  return real_.OpenListing(directory, is_start);
+}
+
+Result<uint64_t> FaultyFileSystem::FileLength(const Text& path) {
+  if (const Fault* f = Find(FsOperation::kLength, path)) return FileError{f->error};
+  return real_.FileLength(path);
+}
+
+Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenRead(const Text& path) {
+  if (const Fault* f = Find(FsOperation::kOpen, path)) return FileError{f->error};
+  Result<std::unique_ptr<InputFile>> file = real_.OpenRead(path);
+  if (!file) return file;
+  const Fault* read = Find(FsOperation::kRead, path);
+  const Fault* close = Find(FsOperation::kClose, path);
+  if (!read && !close) return file;
+  return std::unique_ptr<InputFile>(
+      std::make_unique<FaultyInputFile>(std::move(file.value()), read, close));
+}
+
+Result<Text> FaultyFileSystem::CurrentDirectory(char16_t drive_letter) {
+  Text drive{drive_letter, u':'};
+  if (const Fault* f = Find(FsOperation::kCurrentDirectory, drive)) return FileError{f->error};
+  return real_.CurrentDirectory(drive_letter);
+}
+
+Result<void> FaultyFileSystem::MakeCurrent(const Text& directory) {
+  if (const Fault* f = Find(FsOperation::kMakeCurrent, directory)) return FileError{f->error};
+  return real_.MakeCurrent(directory);
+}
+
+Result<std::string> FaultyFileSystem::ReadSmallFile(const Text& path) {
+  if (const Fault* f = Find(FsOperation::kReadSmallFile, path)) return FileError{f->error};
+  return real_.ReadSmallFile(path);
+}
+
+Result<void> FaultyFileSystem::ReplaceFile(const Text& path, const std::string& contents) {
+  if (const Fault* f = Find(FsOperation::kReplaceFile, path)) return FileError{f->error};
+  return real_.ReplaceFile(path, contents);
+}
+
+}  // namespace quorvex

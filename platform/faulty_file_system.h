@@ -1,0 +1,56 @@
+// A file system that fails on demand: wraps a real one and makes a chosen
+// operation on a chosen path fail with a chosen error number, for the faults
+// a test cannot make for real (a device error in the middle of a file, a
+// refused length query, an unreadable drive).
+#pragma once
+
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace quorvex {
+
+enum class FsOperation {
+  kList,              // OpenListing gives nullptr (the error number is unused)
+  kLength,            // FileLength
+  kOpen,              // OpenRead
+  kRead,              // Read/ReadAt, once `after_bytes` bytes have been read
+  kClose,             // Close
+  kCurrentDirectory,  // CurrentDirectory; path is the drive: "d:"
+  kMakeCurrent,       // MakeCurrent
+  kReadSmallFile,
+  kReplaceFile,
+};
+
+struct Fault {
+  FsOperation operation;
+  Text path;
+  int error = 57;
+  uint64_t after_bytes = 0;
+};
+
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
+
+  void Add(Fault fault) { faults_.push_back(std::move(fault)); }
+  void Clear() { faults_.clear(); }
+
+  std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override;
+  Result<uint64_t> FileLength(const Text& path) override;
+  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override;
+  std::vector<Drive> Drives() override { return real_.Drives(); }
+  Result<Text> CurrentDirectory(char16_t drive_letter) override;
+  Result<void> MakeCurrent(const Text& directory) override;
+  Text ExecutablePath() override { return real_.ExecutablePath(); }
+  Result<std::string> ReadSmallFile(const Text& path) override;
+  Result<void> ReplaceFile(const Text& path, const std::string& contents) override;
+
+ private:
+  const Fault* Find(FsOperation operation, const Text& path) const;
+
+  FileSystem& real_;
+  std::vector<Fault> faults_;
+};
+
+}  // namespace quorvex

@@ -1,0 +1,96 @@
+// The file system as the program sees it: drive-form paths
+// ("c:\home\anna\briefe\"), error numbers instead of errno, and only the
+// operations the search, the folder selection and the settings need. The
+// POSIX implementation lives in posix_file_system.*, a fault-injecting
+// wrapper for tests in faulty_file_system.*.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/result.h"
+#include "engine/text.h"
+
+namespace quorvex {
+
+enum class EntryKind : uint8_t {
+  kFile,
+  kDirectory,            // queued by a recursive search
+  kDirectoryNotEntered,  // a link to a directory, a kernel pseudo file system
+};
+
+struct DirEntry {
+  Text name;  // as the listing gives it, "." and ".." included
+  EntryKind kind = EntryKind::kFile;
+};
+
+class DirListing {
+ public:
+  virtual ~DirListing() = default;
+  // Fills *entry with the next entry; false when there is none.
+  virtual bool Next(DirEntry& entry) = 0;
+};
+
+// A regular file open for reading. It never reads past the size it had when
+// it was opened, so a growing file or a device cannot hold a search.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to max bytes at the read position; 0 at the end.
+  virtual Result<size_t> Read(uint8_t* buffer, size_t max) = 0;
+  // Reads up to n bytes at offset without moving the read position.
+  virtual Result<size_t> ReadAt(uint64_t offset, uint8_t* buffer, size_t n) = 0;
+  // Moves the read position forward without reading (clamped to the size).
+  virtual void Skip(uint64_t n) = 0;
+  virtual bool AtEnd() const = 0;
+  virtual uint64_t Position() const = 0;
+  virtual uint64_t Size() const = 0;  // the size found at open
+  virtual Result<void> Close() = 0;
+};
+
+struct Drive {
+  char16_t letter;   // 'c'
+  std::string root;  // POSIX directory: "/" or "/mnt/d"
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Listing of a directory (a drive-form path ending in "\"), or nullptr when
+  // it cannot be listed. is_start: the start directory of a search, which is
+  // listed even where a directory found below would not be entered.
+  virtual std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) = 0;
+
+  // Length in bytes of a file by its path.
+  virtual Result<uint64_t> FileLength(const Text& path) = 0;
+
+  // Opens a file for reading bytes. kNotRegularFile for anything that is not
+  // a regular file.
+  virtual Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) = 0;
+
+  // The drives in letter order.
+  virtual std::vector<Drive> Drives() = 0;
+
+  // The current directory of a drive in drive form without a trailing
+  // backslash except at the root ("c:\home\anna", "d:\").
+  virtual Result<Text> CurrentDirectory(char16_t drive_letter) = 0;
+
+  // Makes a directory the current one of its drive; fails when it does not
+  // exist or cannot be entered.
+  virtual Result<void> MakeCurrent(const Text& directory) = 0;
+
+  // The running executable, in drive form.
+  virtual Text ExecutablePath() = 0;
+
+  // Whole small files (the settings file).
+  virtual Result<std::string> ReadSmallFile(const Text& path) = 0;
+  // Replaces a file by new contents, through a temporary file and a rename
+  // where the directory allows it.
+  virtual Result<void> ReplaceFile(const Text& path, const std::string& contents) = 0;
+};
+
+}  // namespace quorvex

@@ -1,0 +1,364 @@
+#include "platform/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/paths.h"
+
+namespace quorvex {
+namespace {
+
+// Kernel pseudo file systems, whose files report sizes that are not their
+// contents; a walk does not enter them from above.
+bool IsPseudoFileSystem(long type) {
+  switch (static_cast<unsigned long>(type)) {
+    case 0x9fa0:      // proc
+    case 0x62656572:  // sysfs
+    case 0x1373:      // devfs / devtmpfs
+    case 0x1cd1:      // devpts
+    case 0x27e0eb:    // cgroup
+    case 0x63677270:  // cgroup2
+    case 0x64626720:  // debugfs
+    case 0x74726163:  // tracefs
+    case 0x73636673:  // securityfs
+    case 0x6165676c:  // pstore
+    case 0xcafe4a11:  // bpf
+    case 0x62656570:  // configfs
+    case 0x65735543:  // fusectl
+    case 0x19800202:  // mqueue
+    case 0x958458f6:  // hugetlbfs
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ParentMissing(const std::string& posix_path) {
+  size_t slash = posix_path.find_last_of('/');
+  if (slash == std::string::npos) return false;
+  std::string parent = slash == 0 ? "/" : posix_path.substr(0, slash);
+  struct stat st {};
+  return stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+class PosixListing : public DirListing {
+ public:
+  explicit PosixListing(DIR* dir) : dir_(dir) {}
+  ~PosixListing() override { closedir(dir_); }
+
+  bool Next(DirEntry& entry) override {
+    errno = 0;
+    struct dirent* d = readdir(dir_);
+    if (!d) return false;
+    entry.name = NameFromSystem(d->d_name);
+    entry.kind = KindOf(d);
+    return true;
+  }
+
+ private:
+  EntryKind KindOf(const struct dirent* d) const {
+    switch (d->d_type) {
+      case DT_DIR:
+        return EntryKind::kDirectory;
+      case DT_LNK:
+        return LinkKind(d->d_name);
+      case DT_UNKNOWN:
+        break;
+      default:
+        return EntryKind::kFile;
+    }
+    struct stat st {};
+    if (fstatat(dirfd(dir_), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return EntryKind::kDirectory;  // attributes unreadable: counts as a directory
+    }
+    if (S_ISDIR(st.st_mode)) return EntryKind::kDirectory;
+    if (S_ISLNK(st.st_mode)) return LinkKind(d->d_name);
+    return EntryKind::kFile;
+  }
+
+  // A link to a directory is a directory never entered, so a walk cannot
+  // loop; a link that cannot be resolved is a file whose use fails.
+  EntryKind LinkKind(const char* name) const {
+    struct stat st {};
+    if (fstatat(dirfd(dir_), name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+      return EntryKind::kDirectoryNotEntered;
+    }
+    return EntryKind::kFile;
+  }
+
+  DIR* dir_;
+};
+
+class PosixInputFile : public InputFile {
+ public:
+  PosixInputFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  ~PosixInputFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  Result<size_t> Read(uint8_t* buffer, size_t max) override {
+    Result<size_t> got = ReadAt(position_, buffer, max);
+    if (!got) return got;
+    if (*got == 0) ended_ = true;  // shrank since it was opened
+    position_ += *got;
+    return got;
+  }
+
+  Result<size_t> ReadAt(uint64_t offset, uint8_t* buffer, size_t n) override {
+    if (offset >= size_) return size_t{0};
+    n = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
+    size_t done = 0;
+    while (done < n) {
+      ssize_t r = pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return FileError{ErrorNumberOf(errno)};
+      }
+      if (r == 0) break;
+      done += static_cast<size_t>(r);
+    }
+    return done;
+  }
+
+  void Skip(uint64_t n) override { position_ = std::min(size_, position_ + n); }
+  bool AtEnd() const override { return ended_ || position_ >= size_; }
+  uint64_t Position() const override { return position_; }
+  uint64_t Size() const override { return size_; }
+
+  Result<void> Close() override {
+    int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return FileError{ErrorNumberOf(errno)};
+    return {};
+  }
+
+ private:
+  int fd_;
+  uint64_t size_;
+  uint64_t position_ = 0;
+  bool ended_ = false;
+};
+
+std::string WorkingDirectory() {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer)) return buffer;
+  return "/";
+}
+
+}  // namespace
+
+int ErrorNumberOf(int error_code, bool missing_directory) {
+  switch (error_code) {
+    case ENOENT:
+      return missing_directory ? 76 : 53;
+    case EACCES:
+    case EPERM:
+      return 70;
+    case EIO:
+      return 57;
+    case EMFILE:
+    case ENFILE:
+      return 67;
+    case ENAMETOOLONG:
+      return 64;
+    case ENOTDIR:
+    case ELOOP:
+      return 76;
+    case ENXIO:
+    case ENODEV:
+      return 68;
+    case EROFS:
+    case EBUSY:
+      return 75;
+    default:
+      return 1000 + error_code;
+  }
+}
+
+PosixFileSystem::PosixFileSystem() : PosixFileSystem(SystemDrives()) {}
+
+PosixFileSystem::PosixFileSystem(std::vector<Drive> drives) : drives_(std::move(drives)) {
+  Text here = FromPosix(WorkingDirectory());
+  if (!here.empty()) current_[here[0]] = here;
+}
+
+const Drive* PosixFileSystem::FindDrive(char16_t letter) const {
+  for (const Drive& d : drives_) {
+    if (d.letter == letter) return &d;
+  }
+  return nullptr;
+}
+
+int PosixFileSystem::ErrorFor(int error_code, const std::string& posix_path) const {
+  return ErrorNumberOf(error_code, error_code == ENOENT && ParentMissing(posix_path));
+}
+
+Result<std::string> PosixFileSystem::ToPosix(const Text& path) {
+  if (path.size() < 2 || path[1] != u':') return FileError{64};
+  char16_t letter = path[0] >= u'A' && path[0] <= u'Z' ? static_cast<char16_t>(path[0] + 32) : path[0];
+  const Drive* drive = FindDrive(letter);
+  if (!drive) return FileError{68};
+  auto current = current_.find(letter);
+  std::optional<DrivePath> parsed =
+      ParseDrivePath(path, current == current_.end() ? nullptr : &current->second);
+  if (!parsed) return FileError{64};
+  std::string out = drive->root == "/" ? "" : drive->root;
+  for (const Text& component : parsed->components) {
+    out += '/';
+    out += NameToSystem(component);
+  }
+  if (out.empty()) out = "/";
+  return out;
+}
+
+Text PosixFileSystem::FromPosix(const std::string& posix_path) {
+  return DriveFormOf(NormalisePosix(posix_path, WorkingDirectory()), drives_);
+}
+
+std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, bool is_start) {
+  Result<std::string> posix = ToPosix(directory);
+  if (!posix) return nullptr;
+  DIR* dir = opendir(posix->c_str());
+  if (!dir) return nullptr;
+  if (!is_start) {
+    struct statfs fs {};
+    if (fstatfs(dirfd(dir), &fs) == 0 && IsPseudoFileSystem(fs.f_type)) {
+      closedir(dir);
+      return nullptr;
+    }
+  }
+  return std::make_unique<PosixListing>(dir);
+}
+
+Result<uint64_t> PosixFileSystem::FileLength(const Text& path) {
+  Result<std::string> posix = ToPosix(path);
+  if (!posix) return FileError{posix.error()};
+  struct stat st {};
+  if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
+  if (!S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
+  return static_cast<uint64_t>(st.st_size);
+}
+
+Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
+  Result<std::string> posix = ToPosix(path);
+  if (!posix) return FileError{posix.error()};
+  int fd = open(posix->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return FileError{ErrorFor(errno, *posix)};
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    int number = ErrorNumberOf(errno);
+    ::close(fd);
+    return FileError{number};
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return FileError{kNotRegularFile};
+  }
+  return std::unique_ptr<InputFile>(
+      std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(st.st_size)));
+}
+
+Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {
+  if (drive_letter >= u'A' && drive_letter <= u'Z') drive_letter = static_cast<char16_t>(drive_letter + 32);
+  const Drive* drive = FindDrive(drive_letter);
+  if (!drive) return FileError{68};
+  struct stat st {};
+  if (stat(drive->root.c_str(), &st) != 0) return FileError{71};
+  if (!S_ISDIR(st.st_mode) || access(drive->root.c_str(), R_OK | X_OK) != 0) return FileError{71};
+  Text root{drive_letter, u':', u'\\'};
+  auto it = current_.find(drive_letter);
+  if (it == current_.end()) return root;
+  Result<std::string> posix = ToPosix(it->second);
+  if (!posix || stat(posix->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    current_.erase(it);  // vanished: the drive's root is current again
+    return root;
+  }
+  return it->second;
+}
+
+Result<void> PosixFileSystem::MakeCurrent(const Text& directory) {
+  Result<std::string> posix = ToPosix(directory);
+  if (!posix) return FileError{posix.error()};
+  struct stat st {};
+  if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
+  if (!S_ISDIR(st.st_mode)) return FileError{76};
+  if (access(posix->c_str(), X_OK) != 0) return FileError{ErrorNumberOf(errno)};
+  auto current = current_.find(static_cast<char16_t>(directory[0] | 0x20));
+  std::optional<DrivePath> parsed =
+      ParseDrivePath(directory, current == current_.end() ? nullptr : &current->second);
+  current_[parsed->letter] = RenderDrivePath(*parsed);
+  return {};
+}
+
+Text PosixFileSystem::ExecutablePath() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return Text();
+  return FromPosix(std::string(buffer, static_cast<size_t>(n)));
+}
+
+Result<std::string> PosixFileSystem::ReadSmallFile(const Text& path) {
+  Result<std::unique_ptr<InputFile>> file = OpenRead(path);
+  if (!file) return FileError{file.error()};
+  constexpr uint64_t kLimit = 1 << 20;  // a settings file is a few hundred bytes
+  std::string data(static_cast<size_t>(std::min((*file)->Size(), kLimit)), '\0');
+  Result<size_t> got = (*file)->Read(reinterpret_cast<uint8_t*>(data.data()), data.size());
+  if (!got) return FileError{got.error()};
+  data.resize(*got);
+  Result<void> closed = (*file)->Close();
+  if (!closed) return FileError{closed.error()};
+  return data;
+}
+
+namespace {
+
+Result<void> WriteAll(int fd, const std::string& contents) {
+  size_t done = 0;
+  while (done < contents.size()) {
+    ssize_t w = write(fd, contents.data() + done, contents.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return FileError{ErrorNumberOf(errno)};
+    }
+    done += static_cast<size_t>(w);
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<void> PosixFileSystem::ReplaceFile(const Text& path, const std::string& contents) {
+  Result<std::string> posix = ToPosix(path);
+  if (!posix) return FileError{posix.error()};
+  std::string temp = *posix + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd >= 0) {
+    struct stat old {};
+    mode_t mode = stat(posix->c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    fchmod(fd, mode);
+    Result<void> written = WriteAll(fd, contents);
+    bool ok = written.ok() && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    if (ok && rename(temp.c_str(), posix->c_str()) == 0) return {};
+    int number = written.ok() ? ErrorNumberOf(errno) : written.error();
+    unlink(temp.c_str());
+    return FileError{number};
+  }
+  // No temporary file can be made here (a read-only directory holding a
+  // writable file): write in place.
+  fd = open(posix->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return FileError{ErrorFor(errno, *posix)};
+  Result<void> written = WriteAll(fd, contents);
+  if (close(fd) != 0 && written.ok()) return FileError{ErrorNumberOf(errno)};
+  return written;
+}
+
+}  // namespace quorvex

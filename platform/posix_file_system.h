@@ -1,0 +1,44 @@
+// The file system of a POSIX system behind the program's drive-form paths.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace quorvex {
+
+// errno as the program's error number. missing_directory: for ENOENT, whether
+// the file's directory is missing too (76 instead of 53).
+int ErrorNumberOf(int error_code, bool missing_directory = false);
+
+class PosixFileSystem : public FileSystem {
+ public:
+  // The machine's drives, or a table of the caller's (tests).
+  PosixFileSystem();
+  explicit PosixFileSystem(std::vector<Drive> drives);
+
+  std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override;
+  Result<uint64_t> FileLength(const Text& path) override;
+  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override;
+  std::vector<Drive> Drives() override { return drives_; }
+  Result<Text> CurrentDirectory(char16_t drive_letter) override;
+  Result<void> MakeCurrent(const Text& directory) override;
+  Text ExecutablePath() override;
+  Result<std::string> ReadSmallFile(const Text& path) override;
+  Result<void> ReplaceFile(const Text& path, const std::string& contents) override;
+
+  // Translation between the two forms of a path.
+  Result<std::string> ToPosix(const Text& path);
+  Text FromPosix(const std::string& posix_path);  // relative to the working directory
+
+ private:
+  const Drive* FindDrive(char16_t letter) const;
+  int ErrorFor(int error_code, const std::string& posix_path) const;
+
+  std::vector<Drive> drives_;
+  std::map<char16_t, Text> current_;  // drive letter -> current directory
+};
+
+}  // namespace quorvex
