@@ -1,0 +1,51 @@
+// The engine on the headless window over a real file system, with faults
+// injectable through FaultyFileSystem.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/headless_window.h"
+#include "engine/search_engine.h"
+#include "platform/faulty_file_system.h"
+#include "platform/posix_file_system.h"
+#include "tests/support/temp_tree.h"
+
+namespace quorvex::testing {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() : faulty(real_fs), engine(window, faulty) { engine.StopFlag = 0; }
+
+  // Starts a run as a press of Starte would: the text prepared, the mask
+  // lower-cased, StopFlag clear, List3 enabled.
+  void Prepare(const Text& mask, const Text& text = u"") {
+    window.mask = LowerText(mask);
+    PrepareSearchText(text, window.IsChecked(CheckBox::kTextCaseSensiv), engine.SearchText,
+                      engine.SearchTextWide);
+    engine.StopFlag = 0;
+    window.results_enabled = true;
+  }
+  std::vector<Text> Search(const Text& mask, const Text& text = u"") {
+    Prepare(mask, text);
+    engine.SucheDatein(tree.Drive(""));
+    return window.list3;
+  }
+  // Paths relative to the tree's root, in drive form.
+  Text D(const std::string& relative) const { return tree.Drive(relative); }
+  std::vector<Text> Ds(const std::vector<std::string>& relatives) const {
+    std::vector<Text> out;
+    for (const std::string& r : relatives) out.push_back(tree.Drive(r));
+    return out;
+  }
+
+  TempTree tree;
+  HeadlessWindow window;
+  PosixFileSystem real_fs{{{u'c', "/"}}};
+  FaultyFileSystem faulty;
+  SearchEngine engine;
+};
+
+}  // namespace quorvex::testing

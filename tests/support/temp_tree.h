@@ -1,0 +1,40 @@
+// A real directory tree under the system's temporary directory, removed again
+// when the test ends.
+#pragma once
+
+#include <string>
+
+#include "engine/text.h"
+
+namespace quorvex::testing {
+
+class TempTree {
+ public:
+  TempTree();
+  ~TempTree();
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  const std::string& root() const { return root_; }
+  // The POSIX path of a path relative to the root ("" is the root itself).
+  std::string Posix(const std::string& relative) const;
+  // The same path in drive form on drive c: ("c:\tmp\quorvex-ab12\a\b.txt").
+  Text Drive(const std::string& relative) const;
+
+  // Files and directories; parents are made as needed.
+  void Write(const std::string& relative, const std::string& bytes) const;
+  void MakeDir(const std::string& relative) const;
+  void Symlink(const std::string& target, const std::string& relative) const;
+  void Remove(const std::string& relative) const;
+
+ private:
+  std::string root_;
+};
+
+// Runs a command line through the shell; its exit status.
+int RunShell(const std::string& command);
+
+// The bytes of a file, or "" when it cannot be read.
+std::string ReadFileBytes(const std::string& posix_path);
+
+}  // namespace quorvex::testing
