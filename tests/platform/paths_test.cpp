@@ -1,0 +1,148 @@
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/posix_file_system.h"
+#include "tests/support/temp_tree.h"
+
+namespace quorvex::testing {
+namespace {
+
+TEST(PosixPaths, AreNormalisedLexically) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/a/b/../c/./d//", "/a/c/d"}, {"/..", "/"}, {"/", "/"}, {"x/y", "/w/x/y"}, {"../z", "/z"},
+      {".", "/w"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(NormalisePosix(in, "/w"), out) << in;
+}
+
+TEST(DriveForm, TakesTheDriveWithTheLongestMatchingRoot) {
+  const std::vector<Drive> drives{{u'c', "/"}, {u'd', "/mnt/d"}};
+  const std::pair<const char*, const char16_t*> cases[] = {
+      {"/", u"c:\\"},          {"/home/anna", u"c:\\home\\anna"}, {"/mnt/d", u"d:\\"},
+      {"/mnt/d/x/y", u"d:\\x\\y"}, {"/mnt/dd", u"c:\\mnt\\dd"},
+      {"/a\\b/\xFF", u"c:\\a\xF05C" u"b\\\xDCFF"},
+  };
+  for (const auto& [posix, drive] : cases) EXPECT_EQ(DriveFormOf(posix, drives), drive) << posix;
+}
+
+TEST(DriveForm, ParsesAndRendersAsTheDirectoryListDoes) {
+  const Text base = u"d:\\work\\old";
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"C:\\Daten\\", u"c:\\Daten"},      {u"c:\\a\\..\\b\\.\\c\\\\", u"c:\\b\\c"},
+      {u"c:\\..\\..", u"c:\\"},            {u"c:", u"c:\\"},
+      {u"d:", u"d:\\work\\old"},           {u"d:neu", u"d:\\work\\old\\neu"},
+      {u"d:..\\x", u"d:\\work\\x"},
+  };
+  for (const auto& [in, out] : cases) {
+    std::optional<DrivePath> p = ParseDrivePath(in, &base);
+    ASSERT_TRUE(p) << ::testing::PrintToString(Text(in));
+    EXPECT_EQ(RenderDrivePath(*p), out);
+  }
+  for (const char16_t* bad : {u"", u"c", u"\\\\server\\share", u"1:\\x", u"c:\\a/b", u"/tmp"}) {
+    EXPECT_FALSE(ParseDrivePath(bad, nullptr)) << ::testing::PrintToString(Text(bad));
+  }
+}
+
+class FileSystemLayer : public ::testing::Test {
+ protected:
+  FileSystemLayer() { tree.MakeDir("d-root/work"); }
+  TempTree tree;
+  PosixFileSystem fs{{{u'c', "/"}, {u'd', tree.Posix("d-root")}, {u'e', tree.Posix("gone")}}};
+};
+
+TEST_F(FileSystemLayer, TranslatesDrivePathsToPosixPaths) {
+  EXPECT_EQ(*fs.ToPosix(u"c:\\usr\\include"), "/usr/include");
+  EXPECT_EQ(*fs.ToPosix(u"D:\\work\\a\xF05C" u"b\\\xDCFF"), tree.Posix("d-root") + "/work/a\\b/\xFF");
+  EXPECT_EQ(*fs.ToPosix(u"d:\\"), tree.Posix("d-root"));
+  EXPECT_EQ(fs.ToPosix(u"q:\\x").error(), 68);
+  EXPECT_EQ(fs.ToPosix(u"c:\\a/b").error(), 64);
+  EXPECT_EQ(fs.FromPosix(tree.Posix("d-root/work/")), u"d:\\work");
+}
+
+TEST_F(FileSystemLayer, KeepsACurrentDirectoryPerDrive) {
+  char cwd[PATH_MAX];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  EXPECT_EQ(*fs.CurrentDirectory(u'c'), fs.FromPosix(cwd));  // the working directory's drive
+  EXPECT_EQ(*fs.CurrentDirectory(u'd'), u"d:\\");              // every other drive at its root
+  EXPECT_EQ(fs.CurrentDirectory(u'q').error(), 68);            // no such drive
+  EXPECT_EQ(fs.CurrentDirectory(u'e').error(), 71);            // a drive that cannot be read
+
+  ASSERT_TRUE(fs.MakeCurrent(u"d:\\work\\"));
+  EXPECT_EQ(*fs.CurrentDirectory(u'D'), u"d:\\work");
+  EXPECT_FALSE(fs.MakeCurrent(u"d:\\missing"));
+  tree.Write("d-root/file", "");
+  EXPECT_FALSE(fs.MakeCurrent(u"d:\\file"));
+  EXPECT_EQ(*fs.CurrentDirectory(u'd'), u"d:\\work");  // failures change nothing
+  tree.Remove("d-root/work");
+  EXPECT_EQ(*fs.CurrentDirectory(u'd'), u"d:\\");  // vanished: back at the root
+}
+
+TEST_F(FileSystemLayer, ReportsFailuresAsErrorNumbers) {
+  tree.Write("d-root/a.txt", "abc");
+  EXPECT_EQ(*fs.FileLength(u"d:\\a.txt"), 3u);
+  EXPECT_EQ(fs.FileLength(u"d:\\missing.txt").error(), 53);
+  EXPECT_EQ(fs.FileLength(u"d:\\missing\\x.txt").error(), 76);
+  EXPECT_EQ(fs.FileLength(u"d:\\a.txt\\x").error(), 76);
+  EXPECT_EQ(fs.FileLength(u"d:\\" + Text(300, u'n')).error(), 64);
+  EXPECT_EQ(fs.FileLength(u"d:\\").error(), kNotRegularFile);
+  EXPECT_EQ(fs.OpenRead(u"d:\\missing.txt").error(), 53);
+  EXPECT_EQ(fs.OpenRead(u"d:\\work").error(), kNotRegularFile);
+  const std::pair<int, int> errnos[] = {{EACCES, 70}, {EPERM, 70}, {EIO, 57}, {EMFILE, 67},
+                                        {ENFILE, 67}, {ELOOP, 76}, {ENXIO, 68}, {ENODEV, 68},
+                                        {EROFS, 75},  {EBUSY, 75}, {EAGAIN, 1000 + EAGAIN}};
+  for (const auto& [e, number] : errnos) EXPECT_EQ(ErrorNumberOf(e), number) << e;
+}
+
+TEST_F(FileSystemLayer, ReadsNoMoreThanTheSizeFoundAtOpen) {
+  tree.Write("d-root/growing.log", "12345");
+  Result<std::unique_ptr<InputFile>> file = fs.OpenRead(u"d:\\growing.log");
+  ASSERT_TRUE(file);
+  tree.Write("d-root/growing.log", "1234567890");  // grows after the open
+  uint8_t buffer[64];
+  EXPECT_EQ(*(*file)->Read(buffer, sizeof buffer), 5u);
+  EXPECT_TRUE((*file)->AtEnd());
+  EXPECT_EQ(*(*file)->Read(buffer, sizeof buffer), 0u);
+  EXPECT_TRUE((*file)->Close());
+}
+
+TEST_F(FileSystemLayer, ListsEntriesWithTheirKind) {
+  tree.Write("d-root/work/f", "");
+  tree.MakeDir("d-root/work/sub");
+  tree.Symlink(tree.Posix("d-root/work/sub"), "d-root/work/to-sub");
+  tree.Symlink("missing", "d-root/work/dangling");
+  std::unique_ptr<DirListing> listing = fs.OpenListing(u"d:\\work\\", true);
+  ASSERT_TRUE(listing);
+  std::map<Text, EntryKind> kinds;
+  DirEntry e;
+  while (listing->Next(e)) kinds[e.name] = e.kind;
+  EXPECT_EQ(kinds, (std::map<Text, EntryKind>{{u".", EntryKind::kDirectory},
+                                              {u"..", EntryKind::kDirectory},
+                                              {u"dangling", EntryKind::kFile},
+                                              {u"f", EntryKind::kFile},
+                                              {u"sub", EntryKind::kDirectory},
+                                              {u"to-sub", EntryKind::kDirectoryNotEntered}}));
+  EXPECT_FALSE(fs.OpenListing(u"d:\\missing\\", true));
+  // A kernel pseudo file system is listed as the start only.
+  PosixFileSystem system;
+  EXPECT_TRUE(system.OpenListing(u"c:\\proc\\", true));
+  EXPECT_FALSE(system.OpenListing(u"c:\\proc\\", false));
+}
+
+TEST_F(FileSystemLayer, ReplacesAFileWholeAndKeepsItsMode) {
+  tree.Write("d-root/settings.cfg", "old");
+  ASSERT_EQ(chmod(tree.Posix("d-root/settings.cfg").c_str(), 0640), 0);
+  ASSERT_TRUE(fs.ReplaceFile(u"d:\\settings.cfg", "new contents"));
+  EXPECT_EQ(ReadFileBytes(tree.Posix("d-root/settings.cfg")), "new contents");
+  EXPECT_EQ(*fs.ReadSmallFile(u"d:\\settings.cfg"), "new contents");
+  struct stat st {};
+  ASSERT_EQ(stat(tree.Posix("d-root/settings.cfg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_FALSE(fs.ReplaceFile(u"d:\\missing\\x.cfg", "x"));
+}
+
+}  // namespace
+}  // namespace quorvex::testing
