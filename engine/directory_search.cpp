@@ -41,7 +41,7 @@ void SearchEngine::SucheDatein(const Text& wo) {
     };
     bool more = listing->Next(entry);
     while (more && StopFlag == 0) {
-      entry.name = StripNull(entry.name);
+      if (entry.name.find(u'\0') != Text::npos) entry.name = StripNull(entry.name);
       ProgressTick(progress, [&] { return path_of(entry.name); });
       if (entry.name != u"." && entry.name != u"..") {
         if (entry.kind != EntryKind::kFile) {

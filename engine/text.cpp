@@ -129,6 +129,12 @@ size_t ValidSequenceLength(std::string_view s, size_t i, char32_t& cp) {
 
 Text Utf8Decode(std::string_view bytes) {
   Text out;
+  Utf8DecodeInto(bytes, out);
+  return out;
+}
+
+void Utf8DecodeInto(std::string_view bytes, Text& out) {
+  out.clear();
   out.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size();) {
     uint8_t b0 = static_cast<uint8_t>(bytes[i]);
@@ -152,7 +158,6 @@ Text Utf8Decode(std::string_view bytes) {
       i += len;
     }
   }
-  return out;
 }
 
 std::string Utf8Encode(TextView text) {

@@ -31,6 +31,7 @@ std::string Cp1252Encode(TextView text, bool* lossless = nullptr);
 // valid UTF-8 becomes the lone surrogate U+DC80 + byte, and is written back as
 // itself, so any byte string survives the round trip.
 Text Utf8Decode(std::string_view bytes);
+void Utf8DecodeInto(std::string_view bytes, Text& out);  // reuses out's storage
 std::string Utf8Encode(TextView text);
 bool IsValidUtf8(std::string_view bytes);
 

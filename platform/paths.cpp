@@ -43,9 +43,16 @@ std::string NormalisePosix(const std::string& path, const std::string& cwd) {
 }
 
 Text NameFromSystem(std::string_view bytes) {
-  Text name = Utf8Decode(bytes);
-  std::replace(name.begin(), name.end(), u'\\', kEscapedBackslash);
+  Text name;
+  NameFromSystemInto(bytes, name);
   return name;
+}
+
+void NameFromSystemInto(std::string_view bytes, Text& name) {
+  Utf8DecodeInto(bytes, name);
+  if (bytes.find('\\') != std::string_view::npos) {
+    std::replace(name.begin(), name.end(), u'\\', kEscapedBackslash);
+  }
 }
 
 std::string NameToSystem(TextView name) {

@@ -24,6 +24,7 @@ std::string NormalisePosix(const std::string& path, const std::string& cwd);
 // A file name from the system as program text: UTF-8 decoded with escaped
 // bytes, a backslash as U+F05C. And back.
 Text NameFromSystem(std::string_view bytes);
+void NameFromSystemInto(std::string_view bytes, Text& name);
 std::string NameToSystem(TextView name);
 
 // The drive-form rendering of an absolute, normalised POSIX path on the

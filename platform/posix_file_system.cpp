@@ -6,6 +6,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -58,7 +59,7 @@ class PosixListing : public DirListing {
     errno = 0;
     struct dirent* d = readdir(dir_);
     if (!d) return false;
-    entry.name = NameFromSystem(d->d_name);
+    NameFromSystemInto(d->d_name, entry.name);
     entry.kind = KindOf(d);
     return true;
   }
@@ -147,6 +148,24 @@ class PosixInputFile : public InputFile {
   bool ended_ = false;
 };
 
+// The common case of an absolute path with nothing to resolve or map
+// ("c:\\home\\anna\\brief.txt"), translated without splitting it up.
+std::optional<std::string> PlainPosix(const Text& path, const Drive& drive) {
+  if (path.size() < 3 || path[2] != u'\\') return std::nullopt;
+  for (size_t i = 2; i < path.size(); ++i) {
+    char16_t c = path[i];
+    if (c == u'/' || c == u'\0' || c == kEscapedBackslash) return std::nullopt;
+    if (c == u'\\' && i + 1 < path.size() && (path[i + 1] == u'\\' || path[i + 1] == u'.')) {
+      return std::nullopt;
+    }
+  }
+  std::string tail = Utf8Encode(TextView(path).substr(2));
+  std::replace(tail.begin(), tail.end(), '\\', '/');
+  if (tail.size() > 1 && tail.back() == '/') tail.pop_back();
+  if (drive.root == "/") return tail;
+  return tail == "/" ? drive.root : drive.root + tail;
+}
+
 std::string WorkingDirectory() {
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer)) return buffer;
@@ -206,6 +225,7 @@ Result<std::string> PosixFileSystem::ToPosix(const Text& path) {
   char16_t letter = path[0] >= u'A' && path[0] <= u'Z' ? static_cast<char16_t>(path[0] + 32) : path[0];
   const Drive* drive = FindDrive(letter);
   if (!drive) return FileError{68};
+  if (const std::optional<std::string> plain = PlainPosix(path, *drive)) return *plain;
   auto current = current_.find(letter);
   std::optional<DrivePath> parsed =
       ParseDrivePath(path, current == current_.end() ? nullptr : &current->second);
