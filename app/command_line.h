@@ -1,0 +1,18 @@
+// The command line's argument text: everything after the program's name, as
+// one string. A POSIX path (absolute, or relative to the working directory)
+// is turned into drive form before the window sees it; drive form, blanks
+// and a single character stay as given.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/text.h"
+#include "platform/file_system.h"
+
+namespace quorvex {
+
+Text CommandLineArgument(const std::vector<std::string>& arguments,
+                         const std::vector<Drive>& drives, const std::string& working_directory);
+
+}  // namespace quorvex

@@ -1,0 +1,28 @@
+#include "platform/qt/drive_list.h"
+
+namespace quorvex {
+
+Text DriveLine(const Drive& drive) {
+  Text line{drive.letter, u':', u' ', u'['};
+  line += Utf8Decode(drive.root);
+  line += u']';
+  return line;
+}
+
+DriveList::DriveList(const std::vector<Drive>& drives, QWidget* parent) : QComboBox(parent) {
+  for (const Drive& drive : drives) {
+    addItem(QString::fromStdU16String(DriveLine(drive)), QChar(drive.letter));
+  }
+  connect(this, &QComboBox::currentIndexChanged, this, &DriveList::Change);
+}
+
+bool DriveList::SetDrive(TextView drive) {
+  if (drive.size() < 2 || drive[1] != u':') return false;
+  const char16_t letter = LowerChar(drive[0]);
+  const int row = findData(QChar(letter));
+  if (row < 0) return false;
+  setCurrentIndex(row);
+  return true;
+}
+
+}  // namespace quorvex

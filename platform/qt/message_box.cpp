@@ -1,0 +1,29 @@
+#include "platform/qt/message_box.h"
+
+#include <QMessageBox>
+
+namespace quorvex {
+
+int QtMessageBoxes::Show(QWidget* parent, const QString& text, const QString& title,
+                         MessageButtons buttons, MessageIcon icon) {
+  QMessageBox box(parent);
+  box.setWindowTitle(title);
+  box.setTextFormat(Qt::PlainText);
+  // The program breaks lines with a lone CR, which a Qt label does not.
+  QString shown = text;
+  shown.replace(QChar(u'\r'), QChar(u'\n'));
+  box.setText(shown);
+  box.setIcon(icon == MessageIcon::kQuestion ? QMessageBox::Question : QMessageBox::NoIcon);
+  if (buttons == MessageButtons::kYesNo) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+  } else {
+    box.setStandardButtons(QMessageBox::Ok);
+  }
+  int pressed = box.exec();
+  if (pressed == QMessageBox::Yes) return kAnswerYes;
+  if (pressed == QMessageBox::No) return kAnswerNo;
+  return kAnswerOk;
+}
+
+}  // namespace quorvex

@@ -1,0 +1,169 @@
+// Form1, the program's one window: every control of a search, the two lists
+// of its outcome, the status line, and the procedures that run behind them.
+// It is the engine's window: the search reads its controls and fills its
+// lists through SearchWindow, on this thread, with the user's input handled
+// inside LetEventsRun.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "engine/search_engine.h"
+#include "engine/search_window.h"
+#include "platform/file_system.h"
+#include "platform/qt/desktop_open.h"
+#include "platform/qt/message_box.h"
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace quorvex {
+
+class ClipboardBox;
+class DirectoryList;
+class DriveList;
+class ItemList;
+class LimitedLineEdit;
+class SortedList;
+class TriStateCheckBox;
+
+// The controls by the names the program gives them.
+struct Form1Controls {
+  LimitedLineEdit* Verz;
+  TriStateCheckBox* Rekursiv;
+  LimitedLineEdit* Mask;
+  TriStateCheckBox* MaskExclude;
+  TriStateCheckBox* MaskInZip;
+  LimitedLineEdit* Text;
+  TriStateCheckBox* TextExclude;
+  TriStateCheckBox* TextCaseSensiv;
+  QPushButton* Starte;
+  TriStateCheckBox* SearchInResults;
+  TriStateCheckBox* DoSaveSettings;
+  QPushButton* defaults;
+  QPushButton* SaveNow;
+  QPushButton* HilfeMaske;
+  QPushButton* Hilfe;
+  std::array<QRadioButton*, 2> Ansicht;
+  TriStateCheckBox* AutoTrack;
+  ItemList* List3;
+  ItemList* ErrLog;
+  DriveList* LWBox;
+  DirectoryList* DirBox;
+  SortedList* List1;
+  SortedList* List2;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Status;
+  ClipboardBox* Zwischenablage;
+};
+
+// What the start-up checks and the settings file plug into the window.
+// Any of them may be left empty.
+struct Form1Hooks {
+  std::function<bool()> IntegrityCheck;  // load step 1; false: the program ends at once
+  std::function<void()> LoadSettings;    // load steps 11 and 12: CfgPath, LoadSettings
+  std::function<void()> SaveSettings;    // SaveNow, and the close handler
+  std::function<void()> ResetSettings;   // defaults
+};
+
+class Form1 : public QWidget, public SearchWindow {
+  Q_OBJECT
+
+  // First, so that the public StopFlag can refer into the engine.
+  FileSystem& fs_;
+  MessageBoxes& messages_;
+  DesktopOpener& opener_;
+  SearchEngine engine_;
+
+ public:
+  Form1(FileSystem& fs, MessageBoxes& messages, DesktopOpener& opener);
+  ~Form1() override;
+
+  Form1Controls& ui() { return ui_; }
+  SearchEngine& engine() { return engine_; }
+  FileSystem& file_system() { return fs_; }
+  void SetHooks(Form1Hooks hooks) { hooks_ = std::move(hooks); }
+
+  // Window-level values.
+  int16_t& StopFlag;  // the engine's: set (-1) while idle or a stop was requested
+  Text LastDrive = u"c:";
+  Text SavedDir;
+  int16_t Loaded = 0;
+  // The command line's argument text as the load was given it.
+  const Text& CommandLineArgument() const { return command_line_argument_; }
+
+  // The load: steps 1 to 12. False when the start-up check ends the program.
+  bool Form_Load(const Text& command_line_argument);
+  // Every close request goes through here; cancel set to 1 refuses it.
+  void Form_QueryUnload(int16_t& cancel, int16_t unload_mode);
+
+  // -1 when d can be made the current directory of its drive (which is left
+  // as it was), else 0.
+  int16_t PathExists(const Text& d);
+  // Moves the drive and directory lists to the directory Verz names.
+  void SyncFromVerz();
+  // 0: the searching state; any other value: idle.
+  void Buttons(const int16_t& l);
+
+  // SearchWindow: what the engine reads and fills.
+  Text MaskText() override;
+  int CheckValue(CheckBox box) override;
+  int ItemCount(ListBox list) override;
+  Text Item(ListBox list, int index) override;
+  void AddItem(ListBox list, const Text& item) override;
+  void RemoveItem(ListBox list, int index) override;
+  void ClearItems(ListBox list) override;
+  void SetCurrentItem(ListBox list, int index) override;
+  void SetResultsEnabled(bool enabled) override;
+  void SetStatus(const Text& text) override;
+  void LetEventsRun() override;
+  void Beep() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BindControls();
+  void ShowStartDirectory();
+  void ConnectEvents();
+  int ShowMessage(const char16_t* text);
+
+  // Event handlers, by control and event.
+  void Ansicht_Click(int16_t index);
+  void SearchInResults_Click();
+  void MaskInZip_Click();
+  void Starte_Click();
+  void Verz_Change();
+  void Verz_Click();
+  void Verz_KeyDown();
+  void DirBox_Change();
+  void LWBox_Change();
+  void List3_DblClick();
+  void List3_KeyPress(int16_t key_ascii);
+  void ErrLog_KeyPress(int16_t key_ascii);
+  void HilfeMaske_Click();
+  void Hilfe_Click();
+
+  bool ReplacePosixPathInVerz();
+  void CenterOnScreen();
+  void CopySelectedLines(ItemList& list);
+  void SelectAllLines(ItemList& list);
+  static Text ContainerPath(const Text& s);
+  ItemList* ListFor(ListBox list);
+  Text VerzText() const;
+
+  Form1Controls ui_{};
+  Form1Hooks hooks_;
+  Text command_line_argument_;
+};
+
+// The texts of the two help boxes, lines joined by single CRs.
+QString MaskHelpText();
+QString InfoText();
+
+}  // namespace quorvex

@@ -1,0 +1,99 @@
+#include "window/form1_layout.h"
+
+#include <QButtonGroup>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+#include "platform/file_system.h"
+#include "platform/qt/check_box.h"
+#include "platform/qt/clipboard_box.h"
+#include "platform/qt/directory_list.h"
+#include "platform/qt/drive_list.h"
+#include "platform/qt/item_list.h"
+#include "platform/qt/line_edit.h"
+#include "platform/qt/sorted_list.h"
+#include "platform/qt/twips.h"
+
+namespace quorvex {
+namespace {
+
+QFont StarteFont() {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(8.25);
+  font.setBold(true);
+  return font;
+}
+
+QWidget* CreateControl(const ControlSpec& spec, QWidget& window, FileSystem& fs) {
+  const QString caption = QString::fromUtf16(spec.caption);
+  switch (spec.kind) {
+    case ControlKind::kTextBox: {
+      auto* box = new LimitedLineEdit(spec.typing_limit, &window);
+      box->SetText(caption);
+      return box;
+    }
+    case ControlKind::kCheckBox: {
+      auto* box = new TriStateCheckBox(caption, &window);
+      box->SetValue((spec.state & kIsChecked) ? 1 : 0);
+      return box;
+    }
+    case ControlKind::kCommandButton:
+      return new QPushButton(caption, &window);
+    case ControlKind::kOptionButton: {
+      auto* button = new QRadioButton(caption, &window);
+      button->setChecked(spec.state & kIsSelected);
+      return button;
+    }
+    case ControlKind::kListBox:
+      return new ItemList(&window);
+    case ControlKind::kDriveList:
+      return new DriveList(fs.Drives(), &window);
+    case ControlKind::kDirectoryList:
+      return new DirectoryList(fs, &window);
+    case ControlKind::kSortedListBox:
+      return new SortedList(&window);
+    case ControlKind::kLabel: {
+      auto* label = new QLabel(caption, &window);
+      label->setTextFormat(Qt::PlainText);  // a path is never markup
+      return label;
+    }
+    case ControlKind::kLockedTextBox: {
+      auto* box = new ClipboardBox(&window);
+      box->SetText(caption);
+      return box;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void BuildControls(QWidget& window, FileSystem& fs) {
+  const double dpi = window.logicalDpiY();
+  auto* ansicht = new QButtonGroup(&window);
+  ansicht->setObjectName(QStringLiteral("Ansicht"));
+  QWidget* previous_in_focus = nullptr;
+  for (const ControlSpec& spec : kControls) {
+    QWidget* control = CreateControl(spec, window, fs);
+    control->setObjectName(QString::fromLatin1(spec.name));
+    control->setGeometry(TwipsToPixels(spec.left, spec.top, spec.width, spec.height, dpi));
+    if (spec.state & kBoldFont) control->setFont(StarteFont());
+    if (spec.state & kIsDisabled) control->setEnabled(false);
+    if (spec.state & kIsHidden) control->hide();
+    if (spec.kind == ControlKind::kOptionButton) {
+      ansicht->addButton(static_cast<QRadioButton*>(control), ansicht->buttons().size());
+    }
+    if (spec.kind == ControlKind::kLabel) {
+      control->setFocusPolicy(Qt::NoFocus);
+      continue;
+    }
+    if (previous_in_focus) QWidget::setTabOrder(previous_in_focus, control);
+    previous_in_focus = control;
+  }
+}
+
+}  // namespace quorvex
