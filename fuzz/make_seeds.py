@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets (fuzz/<target>/seeds/).
+
+Each seed is a case in the input layout its target reads; run again after a
+layout changes. The fuzzers add what they find to a work corpus of their own,
+never here.
+"""
+import io
+import os
+import struct
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, target, "seeds")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def utf16le(text):
+    return text.encode("utf-16-le")
+
+
+# mask_match: mask, NUL, name (bytes are Windows-1252 characters).
+MASKS = [
+    ("*", "brief.txt"), ("*", ""), ("*.txt", "brief.txt"), ("*.txt", "brief.txt.bak"),
+    ("a?c", "abc"), ("a?c", "ac"), ("#*", "1brief.txt"), ("#*", "brief1.txt"),
+    ("[!a-m]*", "zettel.txt"), ("[!a-m]*", "brief.txt"), ("[#]*", "#1.txt"), ("[-a]", "-"),
+    ("[a-]", "a"), ("[]abc", "abc"), ("a]", "a]"), ("[z-a]", "x"), ("brief[", "brief"),
+    ("[a-z0-9_]*", "x_1"), ("[!]", "x"), ("[a-c-e]", "-"), ("[?][*][#][[]", "?*#["),
+    ("*a*a*a*a*a*a*a*b", "a" * 60), ("gr\xf6\xdfe.*", "gr\xf6\xdfe.doc"), ("[\x80-\x9f]", "\x8a"),
+]
+for i, (mask, name) in enumerate(MASKS):
+    write("mask_match", f"seed-{i:02}", mask.encode("latin-1") + b"\0" + name.encode("latin-1"))
+
+
+# contained_text: flags (bit 0 case-sensitive), counted UTF-8 text, split
+# point (2 bytes), the bytes.
+def text_case(text, data, case_sensitive=False, split=0):
+    t = text if isinstance(text, bytes) else text.encode("utf-8")
+    return bytes([1 if case_sensitive else 0, len(t)]) + t + struct.pack(">H", split) + data
+
+
+TEXTS = [
+    text_case("Brief", b"ein brief kam", split=7),
+    text_case("Brief", b"ein brief kam", case_sensitive=True),
+    text_case("gr\u00f6\u00dfe", b"GR\xd6\xdfE"),
+    text_case("gr\u00f6\u00dfe", "GR\u00d6\u00dfE".encode("utf-8"), split=3),
+    text_case("gr\u00f6\u00dfe", b"\xff\xfe" + utf16le("xxGR\u00d6\u00dfExx"), split=9),
+    text_case("\u03c9mega", "\u03a9MEGA".encode("utf-8")),
+    text_case("\u20ac", b"preis 5\x80"),
+    text_case(b"\xe9", b"caf\xe9"),  # not UTF-8: the escaped byte itself
+    text_case("\U0001f600", "la \U0001f600 la".encode("utf-8"), split=5),
+    text_case("a", utf16le("a"), split=1),
+    text_case("abc\u0131", "ABCI".encode("utf-8")),
+]
+for i, data in enumerate(TEXTS):
+    write("contained_text", f"seed-{i:02}", data)
+
+
+# search_file: flags (bit 0 case-sensitive, bit 1 TextExclude, bits 2-3 the
+# chunk border the bytes follow), counted UTF-8 text, bytes before the border
+# (2 bytes), filler byte, the bytes.
+def file_case(text, data, border=0, before=0, filler=b"x", case_sensitive=False, exclude=False):
+    t = text.encode("utf-8")
+    flags = (1 if case_sensitive else 0) | (2 if exclude else 0) | (border << 2)
+    return bytes([flags, len(t)]) + t + struct.pack(">H", before) + filler + data
+
+
+FILES = [
+    file_case("grenzfall", b"grenzfall" + b"y" * 20, border=1, before=3),
+    file_case("grenzfall", utf16le("grenzfall") + b"y" * 20, border=1, before=3),
+    file_case("grenzfall", utf16le("GRENZFALL"), border=2, before=17),
+    file_case("ziel", b"hier nicht", exclude=True),
+    file_case("Anna", b"Hallo Anna", case_sensitive=True),
+    file_case("gr\u00f6\u00dfe", "GR\u00d6\u00dfE".encode("utf-8"), border=1, before=2),
+    file_case("aab", b"b", border=1, before=0, filler=b"a"),
+]
+for i, data in enumerate(FILES):
+    write("search_file", f"seed-{i:02}", data)
+
+
+# zip_entries: flags (bits 0-1 the mask, bit 2 MaskExclude), the archive.
+def archive(build):
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w") as z:
+        build(z)
+    return buffer.getvalue()
+
+
+def with_extra(name):
+    info = zipfile.ZipInfo(name)
+    info.extra = struct.pack("<HHBI", 0x5455, 5, 1, 0)  # an extended timestamp
+    return info
+
+
+def local_header(name, data, flags=0):
+    """A bare local header, for what zipfile will not write (an empty name)."""
+    return struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, flags, 0, 0, 0, zipfile.crc32(data),
+                       len(data), len(data), len(name), 0) + name + data
+
+
+class Unseekable(io.RawIOBase):
+    """Makes zipfile stream its entries with data descriptors."""
+
+    def __init__(self):
+        self.data = bytearray()
+
+    def writable(self):
+        return True
+
+    def write(self, b):
+        self.data += b
+        return len(b)
+
+
+def streamed():
+    out = Unseekable()
+    with zipfile.ZipFile(out, "w", compression=zipfile.ZIP_DEFLATED) as z:
+        z.writestr("briefe/info.txt", "Hallo " * 50)
+        z.writestr("liesmich.txt", "lies mich")
+    return bytes(out.data)
+
+
+def zip64():
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w") as z:
+        with z.open("gross.bin", "w", force_zip64=True) as f:
+            f.write(b"\0" * 100)
+        z.writestr("klein.txt", "x")
+    return buffer.getvalue()
+
+
+ARCHIVES = [
+    archive(lambda z: (z.writestr("briefe/", ""), z.writestr("briefe/info.txt", "Hallo"),
+                       z.writestr("liesmich.txt", "lies mich"))),
+    archive(lambda z: (z.writestr("INFO.TXT", "x"), z.writestr("briefe\\info.txt", "y"))),
+    local_header(b"", b"leer") + local_header(b"a/b/", b""),
+    archive(lambda z: z.writestr(with_extra("mit-extra.txt"), "z")),
+    streamed(),
+    zip64(),
+    archive(lambda z: None),  # the end record alone
+    b"kein Archiv, nur Text",
+    archive(lambda z: z.writestr("abgeschnitten.txt", "abc" * 30))[:60],
+]
+for i, data in enumerate(ARCHIVES):
+    write("zip_entries", f"seed-{i:02}", bytes([i % 8]) + data)

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for a while, all at once.
+#
+#   fuzz/run.sh [SECONDS] [TARGET...]      (default: 60 seconds, every target)
+#
+# SECONDS is each target's time. The build goes to $QUORVEX_FUZZ_BUILD
+# (default build-fuzz); there, each target keeps a growing work corpus
+# (corpus/<target>, searched with the committed seeds), its log
+# (logs/<target>.log) and any input that failed (artifacts/). Exits non-zero
+# when a target found a fault.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+shift || true
+build=${QUORVEX_FUZZ_BUILD:-build-fuzz}
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(mask_match contained_text search_file zip_entries)
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUORVEX_FUZZ=ON -DQUORVEX_TESTS=OFF -DQUORVEX_WINDOW=OFF >/dev/null
+cmake --build "$build" --target "${targets[@]/%/_fuzz}" >/dev/null
+
+mkdir -p "$build/logs" "$build/artifacts" "$build/scratch"
+build=$(realpath "$build")
+pids=()
+for t in "${targets[@]}"; do
+  mkdir -p "$build/corpus/$t"
+  args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+        -artifact_prefix="$build/artifacts/$t-")
+  [ -f "fuzz/$t/$t.dict" ] && args+=(-dict="fuzz/$t/$t.dict")
+  # The scratch files of the targets stay inside the build tree.
+  TMPDIR="$build/scratch" "$build/fuzz/${t}_fuzz" "${args[@]}" "$build/corpus/$t" "fuzz/$t/seeds" \
+    >"$build/logs/$t.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
+  if wait "${pids[$i]}"; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$t.log" | tail -1)
+    echo "fuzz $t: clean, ${runs:-?} runs in ${seconds} s"
+  else
+    failed=1
+    echo "fuzz $t: FAILED, see $build/logs/$t.log and $build/artifacts/" >&2
+    grep -m1 -E 'ERROR|SUMMARY|differs|deadly|Timeout' "$build/logs/$t.log" >&2 || true
+  fi
+done
+exit $failed
