@@ -100,8 +100,15 @@ void ApplyCentralZip64(Bytes extra, CentralEntry& entry) {
 // directory costs a few reads however many entries it holds.
 class ChunkedRange {
  public:
-  ChunkedRange(InputFile& file, uint64_t begin, uint64_t end)
-      : file_(file), position_(begin), end_(end) {}
+  // seed: bytes already read, starting at the file offset seed_start.
+  ChunkedRange(InputFile& file, uint64_t begin, uint64_t end, std::vector<uint8_t> seed,
+               uint64_t seed_start)
+      : file_(file),
+        position_(begin),
+        end_(end),
+        buffer_(std::move(seed)),
+        start_(seed_start),
+        length_(buffer_.size()) {}
 
   // Makes the n bytes at the position readable at Data(); false when the
   // range or the file ends first.
@@ -164,14 +171,16 @@ Result<MaybePlace> ReadZip64End(InputFile& file, const uint8_t* locator, uint64_
 
 // Finds the central directory through the end record, searched backwards
 // from the end of the file, and its ZIP64 form where there is one. nullopt
-// when the archive has no sound end record.
-Result<MaybePlace> FindCentralDirectory(InputFile& file) {
+// when the archive has no sound end record. tail: the last bytes of the file,
+// which often hold the whole directory.
+Result<MaybePlace> FindCentralDirectory(InputFile& file, std::vector<uint8_t>& tail,
+                                        uint64_t& tail_start) {
   const uint64_t size = file.Size();
   if (size < kEndSize) return MaybePlace();
   const size_t tail_size =
       static_cast<size_t>(std::min<uint64_t>(size, kEndSize + kLargestComment));
-  const uint64_t tail_start = size - tail_size;
-  std::vector<uint8_t> tail(tail_size);
+  tail_start = size - tail_size;
+  tail.resize(tail_size);
   Result<size_t> got = ReadUpToAt(file, tail_start, tail.data(), tail_size);
   if (!got) return FileError{got.error()};
   if (*got < tail_size) return MaybePlace();  // shrank since it was opened
@@ -198,11 +207,13 @@ Result<MaybePlace> FindCentralDirectory(InputFile& file) {
 
 // The central directory's entries, ordered by the offset of their local
 // headers. A record that does not fit ends the list.
-Result<std::vector<CentralEntry>> ReadCentralDirectory(InputFile& file,
-                                                       const DirectoryPlace& place) {
+Result<std::vector<CentralEntry>> ReadCentralDirectory(InputFile& file, const DirectoryPlace& place,
+                                                       std::vector<uint8_t> tail,
+                                                       uint64_t tail_start) {
   std::vector<CentralEntry> entries;
   entries.reserve(static_cast<size_t>(std::min(place.entries, place.size / kCentralHeaderSize)));
-  ChunkedRange directory(file, place.offset, place.offset + place.size);
+  ChunkedRange directory(file, place.offset, place.offset + place.size, std::move(tail),
+                         tail_start);
   for (;;) {
     Result<bool> have = directory.Need(kCentralHeaderSize);
     if (!have) return FileError{have.error()};
@@ -355,10 +366,13 @@ class EntryWalker {
   Result<const CentralEntry*> FindCentral(uint64_t offset) {
     if (!central_read_) {
       central_read_ = true;
-      Result<MaybePlace> place = FindCentralDirectory(archive_);
+      std::vector<uint8_t> tail;
+      uint64_t tail_start = 0;
+      Result<MaybePlace> place = FindCentralDirectory(archive_, tail, tail_start);
       if (!place) return FileError{place.error()};
       if (*place) {
-        Result<std::vector<CentralEntry>> entries = ReadCentralDirectory(archive_, **place);
+        Result<std::vector<CentralEntry>> entries =
+            ReadCentralDirectory(archive_, **place, std::move(tail), tail_start);
         if (!entries) return FileError{entries.error()};
         central_ = std::move(*entries);
       }
