@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
@@ -34,11 +35,28 @@ namespace {
 
 QString Q(const Text& text) { return QString::fromStdU16String(text); }
 
-QFont WindowFont() {
+// Where MS Sans Serif is missing the platform's sans-serif stands in; it is
+// wider on most systems, so the window's font is the largest size up to
+// 8 pt at which every caption fits its control.
+void ApplyWindowFont(QWidget& window) {
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(8);
-  return font;
+  const auto captions_fit = [&window] {
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+      if (!qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)) continue;
+      if (button->sizeHint().width() > button->width()) return false;
+    }
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+      if (label->objectName() == QLatin1String("Status")) continue;
+      if (label->sizeHint().width() > label->width()) return false;
+    }
+    return true;
+  };
+  for (double points = 8.0; points >= 6.0; points -= 0.25) {
+    font.setPointSizeF(points);
+    window.setFont(font);
+    if (captions_fit()) return;
+  }
 }
 
 // The drive holding the process's working directory, whose current
@@ -66,7 +84,6 @@ Form1::Form1(FileSystem& fs, MessageBoxes& messages, DesktopOpener& opener)
       engine_(*this, fs),
       StopFlag(engine_.StopFlag) {
   StopFlag = 0;  // loading; the load sets it once the window is idle
-  setFont(WindowFont());
   setWindowTitle(Q(window_texts::kCaptionBuild) + QStringLiteral("    ") +
                  Q(window_texts::kCaptionCredit));
   setWindowIcon(QIcon(QPixmap(quorvex_icon_xpm)));
@@ -78,6 +95,7 @@ Form1::Form1(FileSystem& fs, MessageBoxes& messages, DesktopOpener& opener)
   move(TwipsToPixels(kInitialLeft, dpi), TwipsToPixels(kInitialTop, dpi));
 
   BuildControls(*this, fs_);
+  ApplyWindowFont(*this);
   BindControls();
   ShowStartDirectory();
   ConnectEvents();

@@ -1,0 +1,129 @@
+// The real window on the offscreen platform over a real file system with
+// three drives: c: is "/", d: and e: are directories of a temporary tree.
+// Message boxes are answered and desktop opens recorded at the window's own
+// interfaces.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/texts.h"
+#include "platform/faulty_file_system.h"
+#include "platform/posix_file_system.h"
+#include "platform/qt/check_box.h"
+#include "platform/qt/clipboard_box.h"
+#include "platform/qt/directory_list.h"
+#include "platform/qt/drive_list.h"
+#include "platform/qt/item_list.h"
+#include "platform/qt/line_edit.h"
+#include "platform/qt/sorted_list.h"
+#include "tests/support/temp_tree.h"
+#include "window/form1.h"
+#include "window/window_texts.h"
+
+namespace quorvex::testing {
+
+struct ShownMessage {
+  QString text;
+  QString title;
+  MessageButtons buttons;
+  MessageIcon icon;
+};
+
+class ScriptedMessages : public MessageBoxes {
+ public:
+  std::vector<ShownMessage> shown;
+  std::deque<int> answers;  // taken in turn; OK (or No) when none is left
+
+  int Show(QWidget*, const QString& text, const QString& title, MessageButtons buttons,
+           MessageIcon icon) override {
+    shown.push_back({text, title, buttons, icon});
+    if (answers.empty()) return buttons == MessageButtons::kYesNo ? kAnswerNo : kAnswerOk;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::vector<QString> Texts() const {
+    std::vector<QString> out;
+    for (const ShownMessage& m : shown) out.push_back(m.text);
+    return out;
+  }
+};
+
+class RecordingOpener : public DesktopOpener {
+ public:
+  std::vector<QUrl> opened;
+  void Open(const QUrl& url) override { opened.push_back(url); }
+};
+
+inline QString Q(const Text& text) { return QString::fromStdU16String(text); }
+inline Text T(const QString& text) { return text.toStdU16String(); }
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() {
+    tree.MakeDir("d");
+    tree.MakeDir("e");
+    form = std::make_unique<Form1>(fs, messages, opener);
+  }
+
+  // Loads the window as start-up does, without a command-line argument.
+  void Load(const Text& argument = u"") { ASSERT_TRUE(form->Form_Load(argument)); }
+
+  Form1Controls& ui() { return form->ui(); }
+  void SetVerz(const Text& text) { ui().Verz->SetText(Q(text)); }
+  Text Verz() { return T(ui().Verz->text()); }
+  Text StatusText() { return T(ui().Status->text()); }
+  std::vector<Text> Results() {
+    std::vector<Text> items;
+    for (int row = 0; row < ui().List3->Count(); ++row) items.push_back(T(ui().List3->ItemAt(row)));
+    return items;
+  }
+  std::vector<Text> Errors() {
+    std::vector<Text> items;
+    for (int row = 0; row < ui().ErrLog->Count(); ++row)
+      items.push_back(T(ui().ErrLog->ItemAt(row)));
+    return items;
+  }
+
+  // A search as the user starts one: Verz, Mask, then a click on Starte.
+  void Search(const Text& directory, const Text& mask) {
+    SetVerz(directory);
+    ui().Mask->SetText(Q(mask));
+    QTest::mouseClick(ui().Starte, Qt::LeftButton);
+  }
+
+  // Runs action at the n-th pass of pending events from now (1: the next),
+  // as user input arriving while a search runs would.
+  void AtEventPass(int n, std::function<void()> action) {
+    auto* timer = new QTimer(form.get());
+    auto passes = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, form.get(), [timer, passes, n, action] {
+      if (++*passes < n) return;
+      timer->stop();
+      timer->deleteLater();
+      action();
+    });
+    timer->start(0);
+  }
+
+  TempTree tree;
+  PosixFileSystem real_fs{{{u'c', "/"}, {u'd', tree.Posix("d")}, {u'e', tree.Posix("e")}}};
+  FaultyFileSystem fs{real_fs};
+  ScriptedMessages messages;
+  RecordingOpener opener;
+  std::unique_ptr<Form1> form;
+};
+
+}  // namespace quorvex::testing
