@@ -104,6 +104,13 @@ class WindowTest : public ::testing::Test {
     QTest::mouseClick(ui().Starte, Qt::LeftButton);
   }
 
+  // A double-click as the system delivers one: press, release, double-click,
+  // release.
+  static void DoubleClick(QAbstractItemView& view, QPoint where) {
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, where);
+  }
+
   // Runs action at the n-th pass of pending events from now (1: the next),
   // as user input arriving while a search runs would.
   void AtEventPass(int n, std::function<void()> action) {
