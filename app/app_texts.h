@@ -1,0 +1,14 @@
+// The German texts of app/: the start-up and the settings.
+#pragma once
+
+namespace quorvex::app_texts {
+
+// Lines on standard error from the integrity self-check at start.
+inline constexpr char kExecutableModified[] =
+    "Quorvex: Die Programmdatei wurde verändert. Das Programm wird nicht gestartet.";
+inline constexpr char kExecutableNotStamped[] =
+    "Quorvex: Die Programmdatei trägt keine Prüfsumme. Das Programm wird nicht gestartet.";
+inline constexpr char kExecutableUnreadable[] =
+    "Quorvex: Die Programmdatei kann nicht gelesen und daher nicht geprüft werden.";
+
+}  // namespace quorvex::app_texts

@@ -1,0 +1,39 @@
+// The stamp block of this executable, and the check against it. Only a
+// program that is stamped after every link compiles this file in (see
+// quorvex_self_checked in CMakeLists.txt): calling CheckOwnExecutable
+// anywhere else fails at link time instead of refusing every start.
+#include "app/integrity/self_check.h"
+#include "app/integrity/stamp_block.h"
+
+#if defined(__has_attribute)
+#if __has_attribute(retain)
+#define QUORVEX_RETAIN __attribute__((retain))
+#endif
+#endif
+#ifndef QUORVEX_RETAIN
+#define QUORVEX_RETAIN
+#endif
+
+namespace quorvex {
+namespace {
+
+// Empty until quorvex-stamp fills it in the file. Its own section keeps it
+// whole and easy to see with readelf; `used` and `retain` keep it from the
+// compiler and the linker. It is read through volatile, so the compiler
+// cannot fold in the empty values it was compiled with.
+__attribute__((used, section(".quorvex_stamp")))
+QUORVEX_RETAIN const volatile integrity::StampBlock kOwnBlock = {QUORVEX_STAMP_MARKER, {}, {}};
+
+integrity::StampBlock OwnBlock() {
+  integrity::StampBlock copy;
+  const auto* from = reinterpret_cast<const volatile uint8_t*>(&kOwnBlock);
+  auto* to = reinterpret_cast<uint8_t*>(&copy);
+  for (size_t i = 0; i < sizeof copy; ++i) to[i] = from[i];
+  return copy;
+}
+
+}  // namespace
+
+IntegrityVerdict CheckOwnExecutable() { return CheckExecutableFile("/proc/self/exe", OwnBlock()); }
+
+}  // namespace quorvex
