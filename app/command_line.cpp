@@ -18,7 +18,7 @@ Text CommandLineArgument(const std::vector<std::string>& arguments,
     if (!joined.empty()) joined += ' ';
     joined += argument;
   }
-  if (joined.size() <= 1 || IsBlank(joined) || IsDriveForm(joined)) return Utf8Decode(joined);
+  if (IsBlank(joined) || IsDriveForm(joined)) return Utf8Decode(joined);
   return DriveFormOf(NormalisePosix(joined, working_directory), drives);
 }
 

@@ -1,7 +1,7 @@
 // The command line's argument text: everything after the program's name, as
 // one string. A POSIX path (absolute, or relative to the working directory)
-// is turned into drive form before the window sees it; drive form, blanks
-// and a single character stay as given.
+// is turned into drive form before the window sees it ("/" is "c:\", "." the
+// working directory); drive form and blanks stay as given.
 #pragma once
 
 #include <string>
