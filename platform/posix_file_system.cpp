@@ -358,6 +358,14 @@ Result<void> WriteAll(int fd, const std::string& contents) {
 Result<void> PosixFileSystem::ReplaceFile(const Text& path, const std::string& contents) {
   Result<std::string> posix = ToPosix(path);
   if (!posix) return FileError{posix.error()};
+  // A link is followed, so the file it names is replaced and the link stays.
+  char resolved[PATH_MAX];
+  if (realpath(posix->c_str(), resolved)) *posix = resolved;
+  // A file that could not be opened for writing is not written, as it would
+  // not be without the rename.
+  if (access(posix->c_str(), F_OK) == 0 && access(posix->c_str(), W_OK) != 0) {
+    return FileError{ErrorFor(errno, *posix)};
+  }
   std::string temp = *posix + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd >= 0) {

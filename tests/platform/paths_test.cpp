@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -142,6 +143,14 @@ TEST_F(FileSystemLayer, ReplacesAFileWholeAndKeepsItsMode) {
   ASSERT_EQ(stat(tree.Posix("d-root/settings.cfg").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_FALSE(fs.ReplaceFile(u"d:\\missing\\x.cfg", "x"));
+
+  // Through a link, the file it names is replaced and the link stays.
+  tree.Symlink(tree.Posix("d-root/settings.cfg"), "d-root/link.cfg");
+  ASSERT_TRUE(fs.ReplaceFile(u"d:\\link.cfg", "via link"));
+  EXPECT_EQ(ReadFileBytes(tree.Posix("d-root/settings.cfg")), "via link");
+  struct stat link {};
+  ASSERT_EQ(lstat(tree.Posix("d-root/link.cfg").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
 }
 
 }  // namespace
