@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/code_page.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -14,8 +16,9 @@ struct ByteTables {
   std::array<uint8_t, 256> lower;
   std::array<uint8_t, 256> rank;  // higher: more common in files
   ByteTables() {
+    const CodePage& page = SystemCodePage();
     for (int b = 0; b < 256; ++b) {
-      int l = CharToCp1252(LowerChar(Cp1252ToChar(static_cast<uint8_t>(b))));
+      int l = page.ToByte(LowerChar(page.ToChar(static_cast<uint8_t>(b))));
       lower[b] = static_cast<uint8_t>(l < 0 ? b : l);
       rank[b] = b < 0x80 ? 40 : 20;
     }
@@ -75,7 +78,7 @@ const uint8_t* FindAnyOf(const uint8_t* p, const uint8_t* end, const std::vector
 
 }  // namespace
 
-uint8_t LowerCp1252Byte(uint8_t b) { return Tables().lower[b]; }
+uint8_t LowerCodePageByte(uint8_t b) { return Tables().lower[b]; }
 
 ContainedText::ContainedText(TextView search_text, bool case_sensitive)
     : case_sensitive_(case_sensitive) {
@@ -85,8 +88,9 @@ ContainedText::ContainedText(TextView search_text, bool case_sensitive)
   if (text.empty()) return;
 
   has_single_ = true;
+  const CodePage& page = SystemCodePage();
   for (char16_t c : text) {
-    int b = CharToCp1252(c);
+    int b = page.ToByte(c);
     if (b < 0) has_single_ = false;
     single_.push_back(static_cast<uint8_t>(b < 0 ? 0 : b));
   }

@@ -1,11 +1,11 @@
 // The contained-text test over raw file bytes. A text is sought in every form
 // a file may hold it in:
-//  - single-byte: each character one Windows-1252 byte;
+//  - single-byte: each character one byte of the system's code page;
 //  - two-byte little-endian: each such byte followed by a NUL, the last one
 //    excepted (the form that needs no alignment and matches at a file's end);
 //  - UTF-8, for a text with a character beyond ASCII (for an ASCII text it is
 //    the single-byte form).
-// Ignoring case, a byte matches when its Windows-1252 character lower-cases
+// Ignoring case, a byte matches when its code-page character lower-cases
 // to the text's character; a UTF-8 character matches in its lower or upper
 // case where both encodings have the same length.
 // All forms are found in one pass over the bytes: candidates for an anchor
@@ -25,7 +25,7 @@ class ContainedText {
  public:
   ContainedText(TextView search_text, bool case_sensitive);
 
-  // Whether some form can match at all (a text whose characters Windows-1252
+  // Whether some form can match at all (a text whose characters the code page
   // cannot represent still has its UTF-8 form).
   bool Possible() const { return has_single_ || has_utf8_; }
   // Bytes of one chunk to keep in front of the next, so that a form that
@@ -42,7 +42,7 @@ class ContainedText {
   bool case_sensitive_;
   bool has_single_ = false;
   bool has_utf8_ = false;
-  std::vector<uint8_t> single_;  // Windows-1252 bytes, lower-cased when ignoring case
+  std::vector<uint8_t> single_;  // code-page bytes, lower-cased when ignoring case
   size_t anchor_ = 0;            // index into single_ of its rarest byte
   // UTF-8 form: per character, its length and one or two alternatives.
   struct Utf8Char {
@@ -58,8 +58,8 @@ class ContainedText {
   std::vector<uint8_t> anchor_bytes_;
 };
 
-// Windows-1252 byte lower-cased through its character (the mapping is closed
-// on Windows-1252).
-uint8_t LowerCp1252Byte(uint8_t b);
+// A byte of the system's code page lower-cased through its character; a byte
+// whose lower case has no byte of its own stays as it is.
+uint8_t LowerCodePageByte(uint8_t b);
 
 }  // namespace quorvex

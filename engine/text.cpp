@@ -95,6 +95,35 @@ std::string Cp1252Encode(TextView text, bool* lossless) {
   return out;
 }
 
+CodePage::CodePage(const std::array<char16_t, 256>& chars) : chars_(chars) {
+  identity_below_0x80_ = true;
+  for (int b = 0; b < 0x80; ++b) identity_below_0x80_ = identity_below_0x80_ && chars_[b] == b;
+}
+
+const CodePage& CodePage::Windows1252() {
+  static const CodePage page = [] {
+    std::array<char16_t, 256> chars{};
+    for (int b = 0; b < 256; ++b) chars[b] = Cp1252ToChar(static_cast<uint8_t>(b));
+    return CodePage(chars);
+  }();
+  return page;
+}
+
+int CodePage::ToByte(char16_t c) const {
+  if (c < 0x80 && identity_below_0x80_) return c;
+  for (int b = 0; b < 256; ++b) {
+    if (chars_[b] == c) return b;
+  }
+  return -1;
+}
+
+Text CodePage::Decode(std::string_view bytes) const {
+  Text out;
+  out.reserve(bytes.size());
+  for (char b : bytes) out.push_back(chars_[static_cast<uint8_t>(b)]);
+  return out;
+}
+
 namespace {
 
 // Length of the valid UTF-8 sequence at s[i], or 0 when it is not valid.

@@ -1,6 +1,7 @@
 // Text of the program: 16-bit characters, and the conversions at its edges.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,26 @@ int CharToCp1252(char16_t c);
 Text Cp1252Decode(std::string_view bytes);
 // Characters without a byte become '?'; *lossless tells whether any did.
 std::string Cp1252Encode(TextView text, bool* lossless = nullptr);
+
+// An 8-bit code page: the one character that each byte stands for. File
+// contents and archive entry names become text through the system's code page
+// (platform/code_page.h), one byte to one character. A byte that stands for
+// no single character (a lead byte of a double-byte code page, a hole in the
+// table) is kept as the escape U+DC00 + byte, so it still has its byte back.
+class CodePage {
+ public:
+  explicit CodePage(const std::array<char16_t, 256>& chars);
+  static const CodePage& Windows1252();
+
+  char16_t ToChar(uint8_t byte) const { return chars_[byte]; }
+  // The byte for a character, or -1 when the code page has none.
+  int ToByte(char16_t c) const;
+  Text Decode(std::string_view bytes) const;
+
+ private:
+  std::array<char16_t, 256> chars_;
+  bool identity_below_0x80_ = false;
+};
 
 // UTF-8 with the escape of PLATFORM conventions: a byte that is not part of
 // valid UTF-8 becomes the lone surrogate U+DC80 + byte, and is written back as

@@ -4,6 +4,7 @@
 
 #include "engine/search_engine.h"
 #include "engine/zip_reader.h"
+#include "platform/code_page.h"
 
 namespace quorvex {
 
@@ -31,9 +32,10 @@ void SearchEngine::ListZipEntries(const Text& path) {
   Text item = path + u'/';
   const size_t prefix = item.size();
   Text test_name;
+  const CodePage& page = SystemCodePage();
   Result<void> walked = WalkZipEntries(archive, [&](std::string_view stored_name) {
     item.resize(prefix);
-    item += Cp1252Decode(stored_name);
+    item += page.Decode(stored_name);
     test_name = EntryBaseName(TextView(item).substr(prefix));
     LowerInPlace(test_name);
     if (Selected(mask && mask->Matches(test_name), exclude)) AppendResult(item);

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "platform/code_page.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvex::testing {
@@ -110,11 +111,11 @@ TEST_F(ContainedTextSearch, OneCharacterTextHasAWideFormEqualToItself) {
 // by byte.
 bool Reference(const std::string& data, const Text& text, bool case_sensitive) {
   Text t = case_sensitive ? text : LowerText(text);
-  auto fold = [&](uint8_t b) { return case_sensitive ? b : LowerCp1252Byte(b); };
+  auto fold = [&](uint8_t b) { return case_sensitive ? b : LowerCodePageByte(b); };
   std::string single;
   bool representable = true;
   for (char16_t c : t) {
-    int b = CharToCp1252(c);
+    int b = SystemCodePage().ToByte(c);
     representable = representable && b >= 0;
     single += static_cast<char>(b < 0 ? 0 : b);
   }
