@@ -8,7 +8,12 @@ never here.
 import io
 import os
 import struct
+import time
 import zipfile
+
+# zipfile stamps entries with the current time; a fixed one makes the seeds
+# come out the same on every run.
+time.time = lambda: 1577836800.0
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -148,3 +153,31 @@ ARCHIVES = [
 ]
 for i, data in enumerate(ARCHIVES):
     write("zip_entries", f"seed-{i:02}", bytes([i % 8]) + data)
+
+
+# settings_reader: an even mode byte and a file's bytes, or an odd one and
+# three counted UTF-8 texts (Verz, Mask, Text) and seven check values.
+def settings_file(lines, end=b"\r\n"):
+    return bytes([0]) + end.join(lines) + end
+
+
+def settings_values(verz, mask, text, checks):
+    out = bytes([1])
+    for t in (verz, mask, text):
+        b = t.encode("utf-8")
+        out += bytes([len(b)]) + b
+    return out + bytes(checks)
+
+
+SETTINGS = [
+    settings_file([b"c:\\daten", b"1", b"*.txt", b"0", b"0", b"Brief", b"0", b"1", b"1", b"1"]),
+    settings_file([b"c:\\", b"0", b"*", b"0", b"1", b"", b"1", b"0", b"0", b"1"], end=b"\n"),
+    settings_file([b"  c:\\gr\xf6\xdfe  ", b" 1.5", b"*.doc", b"-0.4", b"2.5", b" x ", b"2", b"+1", b"0.51", b"1e3"]),
+    settings_file([b"c:\\gr\xc3\xb6\xc3\x9fe", b"1", b"*"]),  # too short: fails
+    bytes([0]),
+    settings_values("c:\\daten", "*.txt", "Anna", [1, 0, 0, 0, 1, 1, 1]),
+    settings_values(" c:\\zwei\nzeilen ", "[a-z]*", "  innen  ", [2, 2, 2, 2, 2, 2, 2]),
+    settings_values("c:\\\u03a9mega", "\u00c3\u00a4*", "\u20ac", [0, 1, 2, 0, 1, 2, 0]),
+]
+for i, data in enumerate(SETTINGS):
+    write("settings_reader", f"seed-{i:02}", data)

@@ -15,7 +15,7 @@ seconds=${1:-60}
 shift || true
 build=${QUORVEX_FUZZ_BUILD:-build-fuzz}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(mask_match contained_text search_file zip_entries)
+[ ${#targets[@]} -gt 0 ] || targets=(mask_match contained_text search_file zip_entries settings_reader)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEX_FUZZ=ON -DQUORVEX_TESTS=OFF -DQUORVEX_WINDOW=OFF >/dev/null
