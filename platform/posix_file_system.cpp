@@ -246,8 +246,16 @@ Text PosixFileSystem::FromPosix(const std::string& posix_path) {
 std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, bool is_start) {
   Result<std::string> posix = ToPosix(directory);
   if (!posix) return nullptr;
-  DIR* dir = opendir(posix->c_str());
-  if (!dir) return nullptr;
+  // Below the start, a directory that became a link after it was queued is
+  // not followed: links to directories are never entered.
+  int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (is_start ? 0 : O_NOFOLLOW);
+  int fd = open(posix->c_str(), flags);
+  if (fd < 0) return nullptr;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return nullptr;
+  }
   if (!is_start) {
     struct statfs fs {};
     if (fstatfs(dirfd(dir), &fs) == 0 && IsPseudoFileSystem(fs.f_type)) {
@@ -271,7 +279,14 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
   Result<std::string> posix = ToPosix(path);
   if (!posix) return FileError{posix.error()};
   int fd = open(posix->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return FileError{ErrorFor(errno, *posix)};
+  if (fd < 0) {
+    // A socket cannot be opened at all (ENXIO); like any file that is not
+    // regular, it is passed over, not reported.
+    int error = errno;
+    struct stat st {};
+    if (stat(posix->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
+    return FileError{ErrorFor(error, *posix)};
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0) {
     int number = ErrorNumberOf(errno);

@@ -264,9 +264,9 @@ TEST_F(HostileTree, AFifoAndDevicesNamedZipGiveNoEntriesAndNoLines) {
 }
 
 // Opening a socket fails (ENXIO) before the reader can see that it is no
-// regular file, so the archive lister, and the text search of a file that
-// became a socket after its length was read, log "Gerät nicht verfügbar".
-TEST_F(HostileTree, DISABLED_ASocketIsPassedSilentlyByBothReaders) {
+// regular file; both readers must still pass it silently, also when a file
+// became a socket after its length was read.
+TEST_F(HostileTree, ASocketIsPassedSilentlyByBothReaders) {
   const int named_zip = BindSocket(tree.Posix("sock.zip"));
   ASSERT_GE(named_zip, 0);
   tree.Write("a.txt", "ziel");
@@ -455,11 +455,10 @@ TEST_F(HostileTree, ADirectoryThatVanishesOrChangesAfterItWasQueuedIsSkippedSile
   }
 }
 
-// A directory replaced by a link after it was queued is entered through the
-// link: the walk leaves the searched tree (here into a sibling; with a link
-// to / it walks the whole system). Links to directories are otherwise never
-// entered.
-TEST_F(HostileTree, DISABLED_ADirectoryReplacedByALinkAfterItWasQueuedIsNotEntered) {
+// A directory replaced by a link after it was queued must not be entered
+// through the link, or the walk would leave the searched tree (with a link
+// to / it would walk the whole system).
+TEST_F(HostileTree, ADirectoryReplacedByALinkAfterItWasQueuedIsNotEntered) {
   tree.Write("draussen/geheim.txt", "x");
   tree.Write("suche/a/drin.txt", "x");
   tree.Write("suche/b/auch.txt", "x");
