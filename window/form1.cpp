@@ -277,11 +277,7 @@ void Form1::SetResultsEnabled(bool enabled) { ui_.List3->setEnabled(enabled); }
 
 void Form1::SetStatus(const Text& text) { ui_.Status->setText(Q(text)); }
 
-void Form1::LetEventsRun() {
-  ui_.List3->FlushTracking();
-  ui_.ErrLog->FlushTracking();
-  QCoreApplication::processEvents();
-}
+void Form1::LetEventsRun() { QCoreApplication::processEvents(); }
 
 void Form1::Beep() { QApplication::beep(); }
 

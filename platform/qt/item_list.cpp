@@ -1,36 +1,41 @@
 #include "platform/qt/item_list.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <algorithm>
 
 namespace quorvex {
 
-int ItemModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
+int ItemModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : announced_;
+}
 
 QVariant ItemModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= Count()) return QVariant();
+  if (!index.isValid() || index.row() >= announced_) return QVariant();
   if (role == Qt::DisplayRole) return At(index.row());
   return QVariant();
 }
 
-void ItemModel::Append(const QString& item) {
-  const int row = Count();
-  beginInsertRows(QModelIndex(), row, row);
-  items_.push_back(item);
+void ItemModel::Announce() {
+  if (announced_ == Count()) return;
+  beginInsertRows(QModelIndex(), announced_, Count() - 1);
+  announced_ = Count();
   endInsertRows();
 }
 
 void ItemModel::RemoveAt(int row) {
   if (row < 0 || row >= Count()) return;
+  Announce();
   beginRemoveRows(QModelIndex(), row, row);
   items_.erase(items_.begin() + row);
+  --announced_;
   endRemoveRows();
 }
 
 void ItemModel::Clear() {
   beginResetModel();
   items_.clear();
+  announced_ = 0;
   endResetModel();
 }
 
@@ -44,51 +49,81 @@ int CharacterCode(const QKeyEvent& event) {
   return 0;
 }
 
-ItemList::ItemList(QWidget* parent) : QListView(parent) {
+ItemList::ItemList(QWidget* parent) : QTableView(parent) {
   setModel(&model_);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setUniformItemSizes(true);  // every line is one line of text; keeps layout linear
+  setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);  // Tab leaves the list, as from any list box
+  setShowGrid(false);
+  setWordWrap(false);
+  setTextElideMode(Qt::ElideNone);
+  setCornerButtonEnabled(false);
+  horizontalHeader()->hide();
+  horizontalHeader()->setStretchLastSection(true);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 1);
   connect(this, &QAbstractItemView::doubleClicked, this, &ItemList::DblClick);
+  refresh_timer_.setSingleShot(true);
+  connect(&refresh_timer_, &QTimer::timeout, this, &ItemList::Refresh);
+}
+
+void ItemList::Append(const QString& item) {
+  model_.Append(item);
+  ScheduleRefresh();
+}
+
+void ItemList::RemoveAt(int row) {
+  Refresh();
+  model_.RemoveAt(row);
+}
+
+void ItemList::Clear() {
+  pending_current_ = -1;
+  model_.Clear();
 }
 
 int ItemList::CurrentRow() const {
+  if (pending_current_ >= 0) return pending_current_;
   const QModelIndex current = currentIndex();
   return current.isValid() ? current.row() : -1;
 }
 
 void ItemList::MakeCurrent(int row) {
   if (row < 0 || row >= Count()) return;
-  tracking_ = true;
+  pending_current_ = row;
+  ScheduleRefresh();
+}
+
+// Within a frame of the first change since the last refresh.
+void ItemList::ScheduleRefresh() {
+  if (refresh_timer_.isActive()) return;
+  const qint64 since = since_refresh_.isValid() ? since_refresh_.elapsed() : kRefreshIntervalMs;
+  refresh_timer_.start(static_cast<int>(std::max<qint64>(0, kRefreshIntervalMs - since)));
+}
+
+void ItemList::Refresh() {
+  refresh_timer_.stop();
+  since_refresh_.start();
+  model_.Announce();
+  if (pending_current_ < 0) return;
+  const int row = pending_current_;
+  pending_current_ = -1;
   selectionModel()->setCurrentIndex(model_.index(row), QItemSelectionModel::NoUpdate);
-  tracking_ = false;
-  if (!flush_posted_) {
-    flush_posted_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          flush_posted_ = false;
-          FlushTracking();
-        },
-        Qt::QueuedConnection);
-  }
 }
 
 void ItemList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-  if (tracking_) {
-    // Scrolling to the new item would lay out the whole list once per item.
-    scroll_pending_ = true;
-    return;
-  }
-  QListView::currentChanged(current, previous);
+  pending_current_ = -1;  // the user's choice, or the refresh's own
+  QTableView::currentChanged(current, previous);
 }
 
-void ItemList::FlushTracking() {
-  if (!scroll_pending_) return;
-  scroll_pending_ = false;
-  const QModelIndex current = currentIndex();
-  if (current.isValid() && isVisible()) scrollTo(current);
-  viewport()->update();
+void ItemList::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 1);
+  }
+  QTableView::changeEvent(event);
 }
 
 bool ItemList::IsSelected(int row) const { return selectionModel()->isSelected(model_.index(row)); }
@@ -104,6 +139,7 @@ std::vector<int> ItemList::SelectedRows() const {
 }
 
 void ItemList::SelectAll() {
+  Refresh();
   if (Count() == 0) return;
   selectionModel()->select(QItemSelection(model_.index(0), model_.index(Count() - 1)),
                            QItemSelectionModel::Select);
@@ -119,7 +155,7 @@ void ItemList::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  QListView::keyPressEvent(event);
+  QTableView::keyPressEvent(event);
 }
 
 }  // namespace quorvex

@@ -1,16 +1,25 @@
 // A list box of text items in the order appended, with extended
-// multi-selection: the result list and the error log. Making an item current
-// from code leaves the selection alone and defers bringing it into view to the
-// next repaint, so a search can append tens of thousands of items without a
-// layout pass for each.
+// multi-selection: the result list and the error log.
+//
+// A search appends tens of thousands of items and makes each one current
+// while it lets events run every few hundred entries. So that this costs no
+// more than keeping the items, the view catches up at most once a frame:
+// items appended since, and the item made current last, are shown (and the
+// list scrolled to it) by Refresh, which a timer runs within a frame of the
+// first change. Count, ItemAt and CurrentRow always answer for every item.
+// The view is a one-column table without headers or grid, whose rows of one
+// fixed height cost nothing to lay out.
 #pragma once
 
 #include <QAbstractListModel>
-#include <QListView>
+#include <QElapsedTimer>
+#include <QTableView>
+#include <QTimer>
 #include <vector>
 
 namespace quorvex {
 
+// The items; rows are announced to the view in batches.
 class ItemModel : public QAbstractListModel {
  public:
   using QAbstractListModel::QAbstractListModel;
@@ -20,15 +29,18 @@ class ItemModel : public QAbstractListModel {
 
   int Count() const { return static_cast<int>(items_.size()); }
   const QString& At(int row) const { return items_[static_cast<size_t>(row)]; }
-  void Append(const QString& item);
+  void Append(const QString& item) { items_.push_back(item); }
+  // Tells the view of the items appended since the last call.
+  void Announce();
   void RemoveAt(int row);
   void Clear();
 
  private:
   std::vector<QString> items_;
+  int announced_ = 0;
 };
 
-class ItemList : public QListView {
+class ItemList : public QTableView {
   Q_OBJECT
 
  public:
@@ -36,22 +48,24 @@ class ItemList : public QListView {
 
   int Count() const { return model_.Count(); }
   QString ItemAt(int row) const { return model_.At(row); }
-  void Append(const QString& item) { model_.Append(item); }
-  void RemoveAt(int row) { model_.RemoveAt(row); }
-  void Clear() { model_.Clear(); }
+  void Append(const QString& item);
+  void RemoveAt(int row);
+  void Clear();
 
   // The current item, -1 when there is none.
   int CurrentRow() const;
-  // Makes the item current without touching the selection; it is brought
-  // into view at the next repaint (or FlushTracking).
+  // Makes the item current without touching the selection.
   void MakeCurrent(int row);
-  // Brings the item made current by MakeCurrent into view now.
-  void FlushTracking();
 
   bool IsSelected(int row) const;
   // The selected rows in list order.
   std::vector<int> SelectedRows() const;
   void SelectAll();
+
+  // Shows what was appended and brings the current item into view, now.
+  void Refresh();
+  // How long the view may lag behind the items at most.
+  static constexpr int kRefreshIntervalMs = 40;
 
  signals:
   // The character code of a key pressed in the list (3 for Ctrl+C, 1 for
@@ -61,13 +75,16 @@ class ItemList : public QListView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
+  void ScheduleRefresh();
+
   ItemModel model_;
-  bool tracking_ = false;        // inside MakeCurrent
-  bool scroll_pending_ = false;  // a current item not yet brought into view
-  bool flush_posted_ = false;
+  int pending_current_ = -1;  // made current, not yet shown as current
+  QTimer refresh_timer_;
+  QElapsedTimer since_refresh_;
 };
 
 // The character code that a key press stands for: Ctrl with a letter gives

@@ -216,6 +216,7 @@ TEST_F(LayoutTest, RendersAPictureOfTheWindow) {
   ui().List3->setEnabled(true);
   ui().List3->Append(QStringLiteral("d:\\briefe\\anna.txt"));
   ui().List3->Append(QStringLiteral("d:\\briefe\\paket.zip/info.txt"));
+  ui().List3->Refresh();
   ui().Status->setText(QStringLiteral("Fertig, 2 Datei(n) gefunden."));
   const QString path = QStringLiteral(QUORVEX_BINARY_DIR "/window.png");
   ASSERT_TRUE(form->grab().save(path));

@@ -16,6 +16,7 @@ class ListActionsTest : public WindowTest {
     ui().List3->Clear();
     ui().List3->setEnabled(true);
     for (const Text& item : items) ui().List3->Append(Q(item));
+    ui().List3->Refresh();
   }
   void Select(ItemList& list, std::initializer_list<int> rows) {
     for (int row : rows) {
@@ -82,6 +83,7 @@ TEST_F(ListActionsTest, CtrlAThenCtrlCCopiesEveryLineOfTheErrorLogWithItsTab) {
   QTest::mouseClick(ui().Ansicht[1], Qt::LeftButton);
   ui().ErrLog->Append(QStringLiteral("c:\\x.txt\tZugriff verweigert"));
   ui().ErrLog->Append(QStringLiteral("c:\\y.txt\tDatei nicht gefunden"));
+  ui().ErrLog->Refresh();
   ui().ErrLog->MakeCurrent(0);
   Key(*ui().ErrLog, Qt::Key_A);
   EXPECT_EQ(ui().ErrLog->SelectedRows(), (std::vector<int>{0, 1}));

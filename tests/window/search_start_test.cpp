@@ -268,6 +268,7 @@ TEST_F(SearchStartTest, TheViewSwitchSelectionAndCopyWorkWhileTheSearchGoesOn) {
   AtEventPass(2, [&] {
     QTest::mouseClick(ui().Ansicht[1], Qt::LeftButton);
     QTest::mouseClick(ui().Ansicht[0], Qt::LeftButton);
+    ui().List3->Refresh();  // the user selects among what has been shown
     ui().List3->selectionModel()->select(ui().List3->model()->index(0, 0),
                                          QItemSelectionModel::Select);
     rows_at_copy = ui().List3->Count();

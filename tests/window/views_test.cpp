@@ -54,6 +54,8 @@ class ViewsTest : public WindowTest {
       ui().List3->Append(QString::fromLatin1(item));
     }
     ui().ErrLog->Append(QStringLiteral("c:\\x.txt\tZugriff verweigert"));
+    ui().List3->Refresh();
+    ui().ErrLog->Refresh();
   }
   void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 };

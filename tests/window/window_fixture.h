@@ -70,6 +70,8 @@ class RecordingOpener : public DesktopOpener {
 inline QString Q(const Text& text) { return QString::fromStdU16String(text); }
 inline Text T(const QString& text) { return text.toStdU16String(); }
 
+inline constexpr QEvent::Type kEventPass = static_cast<QEvent::Type>(QEvent::User + 17);
+
 class WindowTest : public ::testing::Test {
  protected:
   WindowTest() {
@@ -112,17 +114,31 @@ class WindowTest : public ::testing::Test {
   }
 
   // Runs action at the n-th pass of pending events from now (1: the next),
-  // as user input arriving while a search runs would.
+  // as user input arriving while a search runs would. A posted event that
+  // posts itself again is delivered once per pass.
   void AtEventPass(int n, std::function<void()> action) {
-    auto* timer = new QTimer(form.get());
-    auto passes = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, form.get(), [timer, passes, n, action] {
-      if (++*passes < n) return;
-      timer->stop();
-      timer->deleteLater();
-      action();
-    });
-    timer->start(0);
+    class PassCounter : public QObject {
+     public:
+      PassCounter(int n, std::function<void()> action) : left_(n), action_(std::move(action)) {
+        Post();
+      }
+      bool event(QEvent* event) override {
+        if (event->type() != kEventPass) return QObject::event(event);
+        if (--left_ > 0) {
+          Post();
+        } else {
+          action_();
+          deleteLater();
+        }
+        return true;
+      }
+
+     private:
+      void Post() { QCoreApplication::postEvent(this, new QEvent(kEventPass)); }
+      int left_;
+      std::function<void()> action_;
+    };
+    new PassCounter(n, std::move(action));  // deletes itself
   }
 
   TempTree tree;
