@@ -1,7 +1,10 @@
 // Opening a result, copying the selected lines through Zwischenablage to the
 // clipboard, and selecting all lines, in both lists.
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "tests/window/window_fixture.h"
 
@@ -138,6 +141,29 @@ TEST_F(ListActionsTest, TheClipboardGetsEscapedNameBytesBackAsThemselves) {
   EXPECT_EQ(data->data(QStringLiteral("text/plain")),
             QByteArray("c:\\caf\xE9.txt\r\nc:\\gr\xC3\xBC\xC3\x9F"
                        "e.txt\r\n"));
+}
+
+// Another program reads what the copy left on the X clipboard. Runs on a
+// real display only: QT_QPA_PLATFORM=xcb, for example under xvfb-run.
+TEST_F(ListActionsTest, AnotherProgramReadsTheCopiedLinesFromTheSystemClipboard) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs X11";
+  const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+  if (xclip.isEmpty()) GTEST_SKIP() << "needs xclip";
+  FillResults({u"c:\\caf" + Text(1, char16_t(0xDC00 + 0xE9)) + u".txt", u"c:\\grüße.txt"});
+  Key(*ui().List3, Qt::Key_A);
+  Key(*ui().List3, Qt::Key_C);
+
+  QProcess reader;
+  reader.start(xclip,
+               {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+  QElapsedTimer waited;
+  waited.start();
+  while (reader.state() != QProcess::NotRunning && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);  // we serve the clipboard
+  }
+  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("c:\\caf\xE9.txt\r\nc:\\gr\xC3\xBC\xC3\x9F"
+                                                       "e.txt\r\n"));
 }
 
 TEST_F(ListActionsTest, ThirtyThousandSelectedLinesCopyWhole) {
