@@ -184,8 +184,6 @@ struct RemovedAtEnd {
   ~RemovedAtEnd() { RunShell("rm -rf '" + posix + "'"); }
 };
 
-void MakeFifo(const std::string& posix) { ASSERT_EQ(mkfifo(posix.c_str(), 0644), 0) << posix; }
-
 // A UNIX socket bound at a path; its descriptor, or -1.
 int BindSocket(const std::string& posix) {
   sockaddr_un addr{};
@@ -240,7 +238,7 @@ TEST_F(HostileTree, AFileReplacedByAFifoAfterTheListingIsPassedSilently) {
 
 TEST_F(HostileTree, AFifoAndDevicesNamedZipGiveNoEntriesAndNoLines) {
   tree.Write("echt.zip", SmallArchive("da.txt"));
-  MakeFifo(tree.Posix("fifo.zip"));
+  ASSERT_EQ(mkfifo(tree.Posix("fifo.zip").c_str(), 0644), 0);
   tree.Symlink("/dev/null", "null.zip");
   tree.Symlink("/dev/zero", "zero.zip");  // endless devices: they must never be read
   tree.Symlink("/dev/urandom", "zufall.zip");
