@@ -63,8 +63,6 @@ Result<void> DirectoryList::SetPath(const Text& path) {
   return {};
 }
 
-void DirectoryList::Refresh() { Fill(); }
-
 Result<Text> DirectoryList::Resolve(const Text& path) {
   if (path.size() < 2 || path[1] != u':') return FileError{76};
   Result<Text> current = fs_.CurrentDirectory(LowerChar(path[0]));

@@ -25,8 +25,6 @@ class DirectoryList : public QListWidget {
   // which opens that drive's current directory. Fails when the drive cannot
   // be read or the directory cannot be entered; the list then stays as it is.
   Result<void> SetPath(const Text& path);
-  // Lists the directory again (its subdirectories may have changed).
-  void Refresh();
 
  signals:
   void Change();
