@@ -541,7 +541,8 @@ def write_results(path, rows, checks, meta, replacements):
     out.append("# Benchmark results\n")
     out.append(f"Run on {meta['date']}, {meta['cores']} cores ({meta['cpu']}), {meta['kernel']}; "
                f"warm cache, medians of at least {meta['runs']} runs by hyperfine {meta['hyperfine']} "
-               f"(`-N --output=pipe`), `LC_ALL=C`. Made by `bench/run.sh`.\n")
+               f"(`-N --output=pipe`), `LC_ALL=C` for every command (quorvex-find reads no locale). "
+               f"Made by `bench/run.sh`.\n")
     out.append("Ratio is Quorvex ÷ peer (below 1: Quorvex is faster). Memory is the peak resident "
                "set by `/usr/bin/time -v`.\n")
     out.append("Corpora: " + "; ".join(meta["corpora"]) + ".\n")
@@ -654,7 +655,8 @@ def main():
     if kernel:
         corpora.append(f"kernel: {os.path.basename(kernel)} from Debian's linux-source, "
                        f"{tree_summary(kernel)}, text `{KERNEL_TEXT}`")
-    replacements = [(qf, "quorvex-find"), (tree, "$TREE"), (big_dir, "$ARCHIVE_DIR"),
+    replacements = [(qf, "quorvex-find"), (os.path.join(os.path.dirname(qf), WINDOW_BENCH), WINDOW_BENCH),
+                    (tree, "$TREE"), (big_dir, "$ARCHIVE_DIR"),
                     (big_zip, "$ARCHIVE")]
     if kernel:
         replacements.append((kernel, "$KERNEL"))

@@ -38,13 +38,22 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-# The window row needs the window and bench/window_bench.cpp (see WINDOW_BENCH
-# in bench.py); until both exist the release build leaves the window out.
+# The window row needs the window and its bench program (bench/window_bench.cpp,
+# target quorvex-window-bench; see WINDOW_BENCH in bench.py). Without them the
+# release build leaves the window out and the row says it was not measured.
 window=OFF
-[ -f bench/window_bench.cpp ] && window=ON
+if [ -f bench/window_bench.cpp ] && grep -q quorvex-window-bench CMakeLists.txt; then
+  window=ON
+  for p in qt6-base-dev libgl-dev; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+      { sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$p" >&2; }
+  done
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEX_WINDOW=$window \
   -DQUORVEX_TESTS=OFF >/dev/null
 cmake --build "$build" --target quorvex-find >&2
 if [ $window = ON ]; then cmake --build "$build" --target quorvex-window-bench >&2; fi
+[ $window = ON ] || rm -f "$build/quorvex-window-bench"  # never time a stale one
 
 exec python3 bench/bench.py --bin "$build/quorvex-find" "$@"
