@@ -629,5 +629,50 @@ TEST_F(HostileTree, NamesWithANewlineOrALeadingMinusArePrintedAsTheyAre) {
   EXPECT_EQ(start.out, Utf8Encode(D("-verz/-t.txt")) + "\n");
 }
 
+// Every call on a path that quorvex-find makes, traced: it opens for reading
+// only and creates, renames, removes or changes nothing, even on a tree of
+// pipes, devices, archives and files it may not read.
+TEST_F(HostileTree, QuorvexFindOpensNothingForWritingAndChangesNothing) {
+  if (RunShell("strace -qq -o /dev/null true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "strace is missing or may not trace here";
+  }
+  tree.Write("brief.txt", "ziel");
+  tree.Write("sub/paket.zip", SmallArchive("drin.txt") + "ziel");
+  ASSERT_EQ(mkfifo(tree.Posix("sub/rohr.zip").c_str(), 0644), 0);
+  tree.Symlink("/dev/zero", "null.txt");
+  tree.Symlink("nirgends", "weg.txt");
+  TempTree log_dir;
+  const std::string log = log_dir.Posix("trace");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-r", "-z", tree.root()}, {"-r", "-z", "-i", "-t", "ziel", tree.root()}}) {
+    std::vector<std::string> traced{"-f",        "-qq",
+                                    "-o",        log,
+                                    "-E",        "ASAN_OPTIONS=detect_leaks=0",
+                                    "-e",        "trace=%file,ftruncate,fchmod,fchown,fchdir",
+                                    QUORVEX_FIND};
+    traced.insert(traced.end(), args.begin(), args.end());
+    BoundedRun run = RunProgramWithin(kBound, "/usr/bin/strace", traced);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    const std::set<std::string> reading{
+        "access", "execve", "faccessat", "faccessat2", "getcwd", "lstat",  "newfstatat",
+        "open",   "openat", "readlink",  "readlinkat", "stat",   "statfs", "statx"};
+    int calls = 0;
+    for (const std::string& line : SplitLines(ReadFileBytes(log))) {
+      const size_t name = line.find(' ') + 1, paren = line.find('(', name);
+      if (paren == std::string::npos) continue;
+      const std::string call = line.substr(name, paren - name);
+      ++calls;
+      EXPECT_TRUE(reading.count(call)) << line;
+      if (call == "open" || call == "openat") {
+        for (const char* flag : {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC", "O_APPEND"}) {
+          EXPECT_EQ(line.find(flag), std::string::npos) << line;
+        }
+      }
+    }
+    EXPECT_GT(calls, 10);  // the trace did see the search
+  }
+}
+
 }  // namespace
 }  // namespace quorvex::testing
