@@ -549,7 +549,9 @@ class HugeDirectory : public ::testing::Test {
  protected:
   HugeDirectory() {
     struct stat st {};
-    std::string parent = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
+    const bool shm =
+        stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0;
+    std::string parent = shm ? "/dev/shm" : "/tmp";
     std::string pattern = parent + "/quorvex-gross-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
