@@ -661,7 +661,8 @@ TEST_F(HostileTree, QuorvexFindOpensNothingForWritingAndChangesNothing) {
         "open",   "openat", "readlink",  "readlinkat", "stat",   "statfs", "statx"};
     int calls = 0;
     for (const std::string& line : SplitLines(ReadFileBytes(log))) {
-      const size_t name = line.find(' ') + 1, paren = line.find('(', name);
+      // "<pid> <call>(<arguments>) = <result>", the pid padded to a width.
+      const size_t name = line.find_first_not_of(' ', line.find(' ')), paren = line.find('(', name);
       if (paren == std::string::npos) continue;
       const std::string call = line.substr(name, paren - name);
       ++calls;
