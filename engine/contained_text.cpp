@@ -12,26 +12,16 @@
 namespace quorvex {
 namespace {
 
+#include "engine/byte_ranks.inc"
+
 struct ByteTables {
   std::array<uint8_t, 256> lower;
-  std::array<uint8_t, 256> rank;  // higher: more common in files
   ByteTables() {
     const CodePage& page = SystemCodePage();
     for (int b = 0; b < 256; ++b) {
       int l = page.ToByte(LowerChar(page.ToChar(static_cast<uint8_t>(b))));
       lower[b] = static_cast<uint8_t>(l < 0 ? b : l);
-      rank[b] = b < 0x80 ? 40 : 20;
     }
-    // A rough frequency order of bytes in text, source code and binaries.
-    static const char kCommon[] = " etaoinsrhldcumfpgwybvk,.\n_-()=;:\"'/0123456789\t{}*xjqz";
-    for (size_t i = 0; kCommon[i]; ++i) {
-      auto c = static_cast<uint8_t>(kCommon[i]);
-      uint8_t r = static_cast<uint8_t>(250 - i * 3);
-      rank[c] = r;
-      if (c >= 'a' && c <= 'z') rank[c - 32] = static_cast<uint8_t>(r / 2);
-    }
-    rank[0] = 255;
-    rank[0xFF] = 200;
   }
 };
 
@@ -81,7 +71,7 @@ const uint8_t* FindAnyOf(const uint8_t* p, const uint8_t* end, const std::vector
 uint8_t LowerCodePageByte(uint8_t b) { return Tables().lower[b]; }
 
 ContainedText::ContainedText(TextView search_text, bool case_sensitive)
-    : case_sensitive_(case_sensitive) {
+    : case_sensitive_(case_sensitive), lower_(Tables().lower.data()) {
   const ByteTables& t = Tables();
   Text text(search_text);
   if (!case_sensitive_) LowerInPlace(text);
@@ -138,7 +128,7 @@ ContainedText::ContainedText(TextView search_text, bool case_sensitive)
       int score = 0;
       for (int b = 0; b < 256; ++b) {
         bool member = case_sensitive_ ? b == single_[i] : t.lower[b] == single_[i];
-        if (member) score += t.rank[b];
+        if (member) score += kByteRank[b] + 1;
       }
       if (score < best) best = score, anchor_ = i;
     }
@@ -159,7 +149,7 @@ ContainedText::ContainedText(TextView search_text, bool case_sensitive)
 bool ContainedText::SingleAt(const uint8_t* data, size_t n, size_t start) const {
   if (start + single_.size() > n) return false;
   if (case_sensitive_) return std::memcmp(data + start, single_.data(), single_.size()) == 0;
-  const auto& lower = Tables().lower;
+  const uint8_t* lower = lower_;
   for (size_t i = 0; i < single_.size(); ++i) {
     if (lower[data[start + i]] != single_[i]) return false;
   }
@@ -168,7 +158,7 @@ bool ContainedText::SingleAt(const uint8_t* data, size_t n, size_t start) const 
 
 bool ContainedText::WideAt(const uint8_t* data, size_t n, size_t start) const {
   if (start + 2 * single_.size() - 1 > n) return false;
-  const auto& lower = Tables().lower;
+  const uint8_t* lower = lower_;
   for (size_t i = 0; i < single_.size(); ++i) {
     uint8_t b = data[start + 2 * i];
     if ((case_sensitive_ ? b : lower[b]) != single_[i]) return false;
@@ -200,8 +190,17 @@ bool ContainedText::Found(const uint8_t* data, size_t n) const {
     const auto at = static_cast<size_t>(p - data);
     uint8_t role = anchor_role_[*p];
     if (role & kAnchorsSingle) {
-      if (at >= anchor_ && SingleAt(data, n, at - anchor_)) return true;
-      if (at >= 2 * anchor_ && WideAt(data, n, at - 2 * anchor_)) return true;
+      // Cheap looks first: the byte after the anchor in each form.
+      const size_t after = at + 1;
+      const bool last = anchor_ + 1 == single_.size();
+      if (at >= anchor_ && (last || (after < n && Fold(data[after]) == single_[anchor_ + 1])) &&
+          SingleAt(data, n, at - anchor_)) {
+        return true;
+      }
+      if (at >= 2 * anchor_ && (last || (after < n && data[after] == 0)) &&
+          WideAt(data, n, at - 2 * anchor_)) {
+        return true;
+      }
     }
     if ((role & kAnchorsUtf8) && Utf8At(data, n, at)) return true;
   }

@@ -38,8 +38,10 @@ class ContainedText {
   bool SingleAt(const uint8_t* data, size_t n, size_t start) const;
   bool WideAt(const uint8_t* data, size_t n, size_t start) const;
   bool Utf8At(const uint8_t* data, size_t n, size_t start) const;
+  uint8_t Fold(uint8_t b) const { return case_sensitive_ ? b : lower_[b]; }
 
   bool case_sensitive_;
+  const uint8_t* lower_;  // Windows-1252 lower-casing of a byte
   bool has_single_ = false;
   bool has_utf8_ = false;
   std::vector<uint8_t> single_;  // code-page bytes, lower-cased when ignoring case

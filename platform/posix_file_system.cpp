@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "platform/paths.h"
 
@@ -52,8 +53,11 @@ bool ParentMissing(const std::string& posix_path) {
 
 class PosixListing : public DirListing {
  public:
-  explicit PosixListing(DIR* dir) : dir_(dir) {}
-  ~PosixListing() override { closedir(dir_); }
+  PosixListing(DIR* dir, std::function<void()> on_close) : dir_(dir), on_close_(std::move(on_close)) {}
+  ~PosixListing() override {
+    on_close_();
+    closedir(dir_);
+  }
 
   bool Next(DirEntry& entry) override {
     errno = 0;
@@ -96,6 +100,7 @@ class PosixListing : public DirListing {
   }
 
   DIR* dir_;
+  std::function<void()> on_close_;
 };
 
 class PosixInputFile : public InputFile {
@@ -220,6 +225,12 @@ int PosixFileSystem::ErrorFor(int error_code, const std::string& posix_path) con
   return ErrorNumberOf(error_code, error_code == ENOENT && ParentMissing(posix_path));
 }
 
+int PosixFileSystem::ErrorFor(int error_code, const Text& path) {
+  if (error_code != ENOENT) return ErrorNumberOf(error_code);
+  Result<std::string> posix = ToPosix(path);
+  return ErrorNumberOf(error_code, !posix || ParentMissing(*posix));
+}
+
 Result<std::string> PosixFileSystem::ToPosix(const Text& path) {
   if (path.size() < 2 || path[1] != u':') return FileError{64};
   char16_t letter = path[0] >= u'A' && path[0] <= u'Z' ? static_cast<char16_t>(path[0] + 32) : path[0];
@@ -263,26 +274,62 @@ std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, 
       return nullptr;
     }
   }
-  return std::make_unique<PosixListing>(dir);
+  // While it is listed, files in it are reached relative to its descriptor:
+  // one name to resolve instead of the whole path, for every file searched.
+  listed_directory_ = directory;
+  listed_posix_length_ = posix->size();
+  listed_fd_ = dirfd(dir);
+  const int fd_of_this = listed_fd_;
+  return std::make_unique<PosixListing>(dir, [this, fd_of_this] {
+    if (listed_fd_ == fd_of_this) listed_fd_ = -1;
+  });
+}
+
+bool PosixFileSystem::InListedDirectory(const Text& path, std::string& name) const {
+  const size_t n = listed_directory_.size();
+  if (listed_fd_ < 0 || path.size() <= n || path.compare(0, n, listed_directory_) != 0) return false;
+  TextView rest = TextView(path).substr(n);
+  if (rest == u"." || rest == u"..") return false;
+  for (char16_t c : rest) {
+    if (c == u'\\' || c == u'/' || c == u'\0') return false;
+  }
+  name = NameToSystem(rest);
+  // A path the system would refuse whole is refused here too (error 64), so
+  // a file is found only where it can also be opened by its path later.
+  return listed_posix_length_ + 1 + name.size() < PATH_MAX;
 }
 
 Result<uint64_t> PosixFileSystem::FileLength(const Text& path) {
+  struct stat st {};
+  std::string name;
+  if (InListedDirectory(path, name)) {
+    if (fstatat(listed_fd_, name.c_str(), &st, 0) != 0) return FileError{ErrorFor(errno, path)};
+    if (!S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
+    return static_cast<uint64_t>(st.st_size);
+  }
   Result<std::string> posix = ToPosix(path);
   if (!posix) return FileError{posix.error()};
-  struct stat st {};
   if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
   if (!S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
   return static_cast<uint64_t>(st.st_size);
 }
 
 Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
-  Result<std::string> posix = ToPosix(path);
-  if (!posix) return FileError{posix.error()};
-  int fd = open(posix->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  std::string name;
+  const bool listed = InListedDirectory(path, name);
+  int fd = listed ? openat(listed_fd_, name.c_str(), kFlags) : -1;
+  if (!listed) {
+    Result<std::string> posix = ToPosix(path);
+    if (!posix) return FileError{posix.error()};
+    fd = open(posix->c_str(), kFlags);
+  }
   if (fd < 0) {
     // A socket cannot be opened at all (ENXIO); like any file that is not
     // regular, it is passed over, not reported.
     int error = errno;
+    Result<std::string> posix = ToPosix(path);
+    if (!posix) return FileError{posix.error()};
     struct stat st {};
     if (stat(posix->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
     return FileError{ErrorFor(error, *posix)};

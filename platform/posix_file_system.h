@@ -36,9 +36,15 @@ class PosixFileSystem : public FileSystem {
  private:
   const Drive* FindDrive(char16_t letter) const;
   int ErrorFor(int error_code, const std::string& posix_path) const;
+  int ErrorFor(int error_code, const Text& path);
+  // Whether path names an entry of the directory being listed; its name then.
+  bool InListedDirectory(const Text& path, std::string& name) const;
 
   std::vector<Drive> drives_;
   std::map<char16_t, Text> current_;  // drive letter -> current directory
+  Text listed_directory_;             // the directory of the open listing
+  size_t listed_posix_length_ = 0;
+  int listed_fd_ = -1;
 };
 
 }  // namespace quorvex
