@@ -471,6 +471,24 @@ TEST_F(HostileTree, ADirectoryReplacedByALinkAfterItWasQueuedIsNotEntered) {
   EXPECT_EQ(o.results, Ds({"suche/b/auch.txt"}));
 }
 
+// The same through a directory further up: suche\a\x\ was queued from the
+// real suche\a, which then became a link to a tree that also holds an x.
+// Opening the queued path with O_NOFOLLOW guards only its last component, so
+// the walk lists draussen/x through the link.
+TEST_F(HostileTree, DISABLED_AParentReplacedByALinkAfterAChildWasQueuedIsNotEntered) {
+  tree.Write("draussen/x/geheim.txt", "x");
+  tree.Write("suche/a/x/drin.txt", "x");
+  window.SetCheck(CheckBox::kRekursiv, kChecked);
+  racing.before_listing = [&](const Text& directory) {
+    if (directory != D("suche/a/x") + u'\\') return;
+    RunShell("rm -rf '" + tree.Posix("suche/a") + "'");
+    (void)!symlink(tree.Posix("draussen").c_str(), tree.Posix("suche/a").c_str());
+  };
+  Outcome o = SearchWithin(u"*", u"", D("suche"));
+  EXPECT_ENDED(o);
+  EXPECT_EQ(o.results, std::vector<Text>{});
+}
+
 // Builds a chain of directories below `base` with openat, which works past
 // the system's path limit; each level gets a file `file`. The POSIX path of
 // every level, top first.
