@@ -36,13 +36,12 @@ KERNEL_TEXT = "Torvalds"  # in about 600 of the kernel's 80 000 files
 KERNEL_MASK = "*.c"
 LIST_CAP = 32765  # the window keeps this limit of List3
 
-# The window row: a small Qt program, built from bench/window_bench.cpp once
-# the window exists, that runs the name search in the real window on the
-# offscreen platform. Its contract:
+# The window row: bench/window_bench.cpp, built with the window, runs the
+# name search in the real window on the offscreen platform. Its contract:
 #   quorvex-window-bench --runs N DIR MASK
-# sets Verz to DIR, Mask to MASK, checks Rekursiv, clicks Starte, and prints
-# one line per run: the seconds from the click to the final status, a space,
-# and the number of items in List3. Until it is built the row says so.
+# sets Verz to DIR, Mask to MASK, checks Rekursiv, presses Starte, and prints
+# one line per run: the seconds from the press to the final status, a space,
+# and the number of items in List3. Without it the row says so.
 WINDOW_BENCH = "quorvex-window-bench"
 
 
@@ -518,7 +517,8 @@ def window_row(build_dir, qf, tree, runs, workdir):
     row.p_median = hyperfine([row.peer], runs, 2, workdir)[tuple(row.peer)]
     row.q_mem = peak_memory(row.quorvex[:1] + ["--runs", "1"] + row.quorvex[3:], workdir)
     row.p_mem = peak_memory(row.peer, workdir)
-    row.note = "Quorvex: from the click on Starte to the final status; peer: quorvex-find, whole process"
+    row.note = ("Quorvex: the window, from the press of Starte to the final status (in-process); "
+                "peer: quorvex-find for the same search with the window's cap, whole process")
     return row
 
 
@@ -543,6 +543,9 @@ def write_results(path, rows, checks, meta, replacements):
                f"warm cache, medians of at least {meta['runs']} runs by hyperfine {meta['hyperfine']} "
                f"(`-N --output=pipe`), `LC_ALL=C` for every command (quorvex-find reads no locale). "
                f"Made by `bench/run.sh`.\n")
+    out.append(f"Load average of the machine (1 min) before and after the timing: "
+               f"{meta['load_before']:.1f} and {meta['load_after']:.1f}; other work on the "
+               f"machine makes the figures noisier.\n")
     out.append("Ratio is Quorvex ÷ peer (below 1: Quorvex is faster). Memory is the peak resident "
                "set by `/usr/bin/time -v`.\n")
     out.append("Corpora: " + "; ".join(meta["corpora"]) + ".\n")
@@ -645,6 +648,7 @@ def main():
     if a.checks_only:
         sys.exit(1 if checks.failed else 0)
 
+    load_before = os.getloadavg()[0]
     with tempfile.TemporaryDirectory() as workdir:
         rows = make_rows(qf, tree, kernel, big_dir, big_zip)
         time_rows(rows, runs, 2, workdir)
@@ -663,6 +667,7 @@ def main():
     replacements.sort(key=lambda x: -len(x[0]))
     meta = machine_meta(runs)
     meta["corpora"] = corpora
+    meta["load_before"], meta["load_after"] = load_before, os.getloadavg()[0]
     write_results(a.results, rows, checks, meta, replacements)
     with open(a.results) as f:
         print(f.read())
