@@ -43,8 +43,8 @@ for i in "${!targets[@]}"; do
     echo "fuzz $t: clean, ${runs:-?} runs in ${seconds} s"
   else
     failed=1
-    echo "fuzz $t: FAILED, see $build/logs/$t.log and $build/artifacts/" >&2
-    grep -m1 -E 'ERROR|SUMMARY|differs|deadly|Timeout' "$build/logs/$t.log" >&2 || true
+    echo "fuzz $t: FAILED, see $build/logs/$t.log; to repeat: $build/fuzz/${t}_fuzz $build/artifacts/$t-*" >&2
+    grep -m3 -E 'ERROR|SUMMARY|differs|lost|wrong|deadly|Timeout' "$build/logs/$t.log" >&2 || true
   fi
 done
 exit $failed
