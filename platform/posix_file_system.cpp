@@ -269,10 +269,17 @@ std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, 
   }
   if (!is_start) {
     struct statfs fs {};
-    if (fstatfs(dirfd(dir), &fs) == 0 && IsPseudoFileSystem(fs.f_type)) {
+    if ((fstatfs(dirfd(dir), &fs) == 0 && IsPseudoFileSystem(fs.f_type)) ||
+        !StillBelowItsParent(directory, dirfd(dir))) {
       closedir(dir);
       return nullptr;
     }
+  } else {
+    listed_identities_.clear();
+  }
+  struct stat own {};
+  if (fstat(dirfd(dir), &own) == 0) {
+    listed_identities_[std::hash<Text>{}(directory)] = {own.st_dev, own.st_ino};
   }
   // While it is listed, files in it are reached relative to its descriptor:
   // one name to resolve instead of the whole path, for every file searched.
@@ -283,6 +290,20 @@ std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, 
   return std::make_unique<PosixListing>(dir, [this, fd_of_this] {
     if (listed_fd_ == fd_of_this) listed_fd_ = -1;
   });
+}
+
+// A directory queued from the listing of its parent must still lie in that
+// parent: when a directory on the way became a link since, the path now leads
+// elsewhere (possibly out of the searched tree), and it is not listed.
+bool PosixFileSystem::StillBelowItsParent(const Text& directory, int fd) const {
+  if (directory.size() < 2) return true;
+  size_t cut = directory.rfind(u'\\', directory.size() - 2);
+  if (cut == Text::npos) return true;
+  auto parent = listed_identities_.find(std::hash<Text>{}(directory.substr(0, cut + 1)));
+  if (parent == listed_identities_.end()) return true;  // not found by a walk of ours
+  struct stat up {};
+  if (fstatat(fd, "..", &up, 0) != 0) return false;
+  return up.st_dev == parent->second.first && up.st_ino == parent->second.second;
 }
 
 bool PosixFileSystem::InListedDirectory(const Text& path, std::string& name) const {

@@ -1,7 +1,10 @@
 // The file system of a POSIX system behind the program's drive-form paths.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -39,11 +42,15 @@ class PosixFileSystem : public FileSystem {
   int ErrorFor(int error_code, const Text& path);
   // Whether path names an entry of the directory being listed; its name then.
   bool InListedDirectory(const Text& path, std::string& name) const;
+  bool StillBelowItsParent(const Text& directory, int fd) const;
 
   std::vector<Drive> drives_;
   std::map<char16_t, Text> current_;  // drive letter -> current directory
   Text listed_directory_;             // the directory of the open listing
   size_t listed_posix_length_ = 0;
+  // Device and inode of each directory listed since the last start, by the
+  // hash of its path.
+  std::unordered_map<size_t, std::pair<dev_t, ino_t>> listed_identities_;
   int listed_fd_ = -1;
 };
 

@@ -473,9 +473,8 @@ TEST_F(HostileTree, ADirectoryReplacedByALinkAfterItWasQueuedIsNotEntered) {
 
 // The same through a directory further up: suche\a\x\ was queued from the
 // real suche\a, which then became a link to a tree that also holds an x.
-// Opening the queued path with O_NOFOLLOW guards only its last component, so
-// the walk lists draussen/x through the link.
-TEST_F(HostileTree, DISABLED_AParentReplacedByALinkAfterAChildWasQueuedIsNotEntered) {
+// Guarding the queued path's last component is not enough for this.
+TEST_F(HostileTree, AParentReplacedByALinkAfterAChildWasQueuedIsNotEntered) {
   tree.Write("draussen/x/geheim.txt", "x");
   tree.Write("suche/a/x/drin.txt", "x");
   window.SetCheck(CheckBox::kRekursiv, kChecked);
