@@ -14,9 +14,9 @@ bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == st
 Text CommandLineArgument(const std::vector<std::string>& arguments,
                          const std::vector<Drive>& drives, const std::string& working_directory) {
   std::string joined;
-  for (const std::string& argument : arguments) {
-    if (!joined.empty()) joined += ' ';
-    joined += argument;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) joined += ' ';  // also after an empty argument
+    joined += arguments[i];
   }
   if (IsBlank(joined) || IsDriveForm(joined)) return Utf8Decode(joined);
   return DriveFormOf(NormalisePosix(joined, working_directory), drives);

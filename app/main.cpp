@@ -1,4 +1,5 @@
-// Quorvex, the window: hands control to Qt with Form1 as the start-up window.
+// Quorvex, the window: checks its own file, hands control to Qt with Form1
+// as the start-up window, and ends when that window has closed.
 #include <unistd.h>
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/form_settings.h"
+#include "app/integrity/self_check.h"
 #include "platform/posix_file_system.h"
 #include "platform/qt/desktop_open.h"
 #include "platform/qt/message_box.h"
@@ -22,18 +25,21 @@ std::string WorkingDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  // The file is judged as it was started, before anything else runs; the
+  // load acts on the verdict in its first step.
+  const quorvex::IntegrityVerdict verdict = quorvex::CheckOwnExecutable();
+
+  QApplication application(argc, argv);  // takes Qt's own options out of argv
   quorvex::PosixFileSystem fs;
   quorvex::QtMessageBoxes messages;
   quorvex::QtDesktopOpener opener;
   quorvex::Form1 form(fs, messages, opener);
-
-  // The start-up check (load step 1) and the settings (steps 11 and 12) are
-  // plugged in here through form.SetHooks.
+  quorvex::FormSettings settings(form);
+  form.SetHooks(settings.Hooks([verdict] { return quorvex::StartAllowed(verdict); }));
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const quorvex::Text argument =
       quorvex::CommandLineArgument(arguments, fs.Drives(), WorkingDirectory());
-  if (!form.Form_Load(argument)) return 1;
+  if (!form.Form_Load(argument)) return quorvex::kRefusedStartExitStatus;
   return QApplication::exec();
 }

@@ -25,6 +25,7 @@ TEST(CommandLineArgument, PosixPathsBecomeDriveFormAndEverythingElseStaysAsGiven
       {{"briefe/2024"}, u"c:\\home\\anna\\briefe\\2024"},
       {{".."}, u"c:\\home"},
       {{"Neuer", "Ordner"}, u"c:\\home\\anna\\Neuer Ordner"},
+      {{"", ""}, u" "},  // two empty arguments: one blank between them
       {{"\"/tmp\""}, u"c:\\home\\anna\\\"\\tmp\""},
       {{"gr\xC3\xBC\xC3\x9F"
         "e"},

@@ -1,0 +1,44 @@
+// The settings file as the window sees it: CfgPath, and the three
+// procedures that write the window's ten settings into the file, read them
+// back into the window, and put them back to their defaults. The file's
+// format is settings_file.h's; this is the part that talks to Form1.
+#pragma once
+
+#include <functional>
+
+#include "engine/text.h"
+#include "window/form1.h"
+
+namespace quorvex {
+
+class FormSettings {
+ public:
+  // The settings of the running program, beside its executable.
+  explicit FormSettings(Form1& form);
+  // The settings of the executable at this drive-form path, as if it ran
+  // (tests keep their file in a directory of their own this way).
+  FormSettings(Form1& form, Text executable_path);
+
+  // Full path of the settings file; built by BuildCfgPath (load step 11).
+  Text CfgPath;
+
+  void BuildCfgPath();
+  // The ten values as the window holds them now; a failed write is silent
+  // and keeps the previous file.
+  void SaveSettings();
+  // The defaults; the file is left alone.
+  void ResetSettings();
+  // Reads the file into the window, and falls back to ResetSettings when
+  // anything about the read failed.
+  void LoadSettings();
+
+  // What the window's load, SaveNow, defaults and close run. integrity_check
+  // is load step 1 (may be empty).
+  Form1Hooks Hooks(std::function<bool()> integrity_check);
+
+ private:
+  Form1& form_;
+  Text executable_path_;  // empty: ask the file system at step 11
+};
+
+}  // namespace quorvex
