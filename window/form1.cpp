@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <climits>
+#include <cstdio>
 
 #include "engine/texts.h"
 #include "platform/paths.h"
@@ -275,7 +276,14 @@ void Form1::SetCurrentItem(ListBox list, int index) {
 
 void Form1::SetResultsEnabled(bool enabled) { ui_.List3->setEnabled(enabled); }
 
-void Form1::SetStatus(const Text& text) { ui_.Status->setText(Q(text)); }
+void Form1::SetStatus(const Text& text) {
+  ui_.Status->setText(Q(text));
+  // The end-to-end tests drive the window from outside and cannot read the
+  // label; with QUORVEX_STATUS_ON_STDERR set, each status text also goes to
+  // standard error as one line. Off unless set.
+  static const bool echo = qEnvironmentVariableIsSet("QUORVEX_STATUS_ON_STDERR");
+  if (echo) std::fprintf(stderr, "Status: %s\n", Q(text).toUtf8().constData());
+}
 
 void Form1::LetEventsRun() { QCoreApplication::processEvents(); }
 

@@ -1,0 +1,78 @@
+"""cmake --install into a temporary prefix: the programs, the menu entry and the
+icon land where a desktop looks for them, and the installed window starts on a
+real display (it passes its own integrity check after the install's strip) and
+keeps its settings beside itself."""
+
+import configparser
+import os
+import shutil
+import struct
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import DesktopTestCase, main
+
+BUILD = os.environ.get("QUORVEX_BUILD_DIR", "")
+CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")
+
+
+class InstallTest(DesktopTestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.prefix = os.path.join(self.scratch, "prefix")
+        # --strip changes the program's bytes: the install stamps it again last.
+        run = subprocess.run([CMAKE, "--install", BUILD, "--prefix", self.prefix, "--strip"],
+                             capture_output=True, text=True, timeout=120)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+
+    def installed(self, relative):
+        path = os.path.join(self.prefix, relative)
+        self.assertTrue(os.path.isfile(path), relative + " is not installed")
+        return path
+
+    def test_the_menu_entry_and_its_icon_are_where_a_desktop_looks(self):
+        entry_path = self.installed("share/applications/quorvex.desktop")
+        icon = self.installed("share/icons/hicolor/32x32/apps/quorvex.png")
+        with open(icon, "rb") as f:
+            head = f.read(24)
+        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(struct.unpack(">II", head[16:24]), (32, 32))
+
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(entry_path, encoding="utf-8")
+        fields = entry["Desktop Entry"]
+        self.assertEqual(fields["Type"], "Application")
+        self.assertEqual(fields["Name"], "Quorvex")
+        self.assertEqual(fields["Comment"], "Dateien finden nach Name und Inhalt")
+        self.assertEqual(fields["Icon"], "quorvex")
+        self.assertEqual(fields["Exec"].split()[0], "quorvex")  # found on PATH in bin/
+        if shutil.which("desktop-file-validate"):
+            run = subprocess.run(["desktop-file-validate", entry_path], capture_output=True,
+                                 text=True, timeout=30)
+            self.assertEqual((run.returncode, run.stdout + run.stderr), (0, ""))
+        else:
+            print("desktop-file-validate is missing (desktop-file-utils): entry not validated")
+
+    def test_the_installed_programs_run(self):
+        finder = self.installed("bin/quorvex-find")
+        run = subprocess.run([finder, "--help"], capture_output=True, text=True, timeout=30)
+        self.assertEqual(run.returncode, 0)
+        self.assertTrue(run.stdout.startswith("Aufruf: quorvex-find"), run.stdout)
+
+        program = self.installed("bin/quorvex")
+        app = self.start(program)  # waits for the caption on the display
+        self.assertEqual(app.caption(), app.CAPTION)
+        app.request_close()
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertTrue(os.path.isfile(os.path.join(self.prefix, "bin", "quorvex.cfg")),
+                        "the settings lie beside the installed program")
+
+
+if __name__ == "__main__":
+    if not BUILD:
+        sys.exit("QUORVEX_BUILD_DIR names no build tree")
+    main()

@@ -1,0 +1,302 @@
+"""The window on a real X display, driven from outside as a user drives it:
+a search started by Alt+S and by the mouse, results selected with the keyboard
+and copied to the system clipboard, a result opened through the desktop's
+xdg-open, a search stopped and a close refused while a search runs, and the
+settings file that a close leaves beside the program."""
+
+import os
+import stat
+import subprocess
+import sys
+import urllib.parse
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import DesktopTestCase, copy_program, drive_form, main, settings_file, wait_for
+
+# The first row of the result list, in twips from the list's corner.
+FIRST_ROW = dict(dx=600, dy=120)
+EMPTY = b"(nichts kopiert)"  # what the clipboard holds before each copy
+
+
+class WindowTestCase(DesktopTestCase):
+
+    def start_in(self, directory, **settings):
+        """A copy of the program with a settings file of its own, started with directory
+        as its argument (a first start without settings takes the working directory)."""
+        program = copy_program(self.program(), self.folder("bin"))
+        with open(program + ".cfg", "wb") as f:
+            f.write(settings_file("c:\\", **settings))
+        return program, self.start(program, [directory])
+
+    def search(self, app, press):
+        """Starts a search with press() and waits for its closing status."""
+        since = app.status_count()
+        press()
+        return app.wait_final_status(since)
+
+    def copy(self, app, *keys):
+        """Presses keys in the result list, then Ctrl+C; what the clipboard receives."""
+        self.clipboard.put(EMPTY)
+        app.click("List3", **FIRST_ROW)
+        since = app.status_count()
+        app.key(*keys, "ctrl+c")
+        copied = self.clipboard.wait_change(EMPTY)
+        self.assertEqual(app.wait_status(lambda s: s == "Bitte warten - Kopiere Dateinamen...",
+                                         since), "Bitte warten - Kopiere Dateinamen...")
+        app.wait_status(lambda s: s == "Dateinamen kopiert.", since)
+        return copied
+
+
+class SearchAndCopyTest(WindowTestCase):
+
+    def test_alt_s_searches_and_ctrl_c_copies_the_selected_results(self):
+        tree = self.folder("tree")
+        for name in ["a.txt", "b.TXT", "e.dat", "sub/c.txt", "sub/f.txt.bak", "sub/deep/d.txt"]:
+            self.write(os.path.join("tree", name), b"x")
+        _, app = self.start_in(tree)
+
+        app.replace_text("Mask", "*.TXT")
+        app.click("Rekursiv")
+        self.assertEqual(self.search(app, lambda: app.key("alt+s")),
+                         "Fertig, 4 Datei(n) gefunden.")
+
+        # The mask box now shows the mask lower-cased.
+        self.clipboard.put(EMPTY)
+        app.click("Mask")
+        app.key("ctrl+a", "ctrl+c")
+        self.assertEqual(self.clipboard.wait_change(EMPTY), b"*.txt")
+
+        everything = self.copy(app, "ctrl+a")
+        lines = everything.split(b"\r\n")
+        self.assertEqual(lines[-1], b"", "every line ends with CR LF")
+        expected = {drive_form(os.path.join(tree, n)).encode()
+                    for n in ["a.txt", "b.TXT", os.path.join("sub", "c.txt"),
+                              os.path.join("sub", "deep", "d.txt")]}
+        self.assertEqual(set(lines[:-1]), expected)
+        self.assertEqual(len(lines[:-1]), 4)
+
+        # The second and third row, chosen with the arrow keys, come in list order.
+        self.assertEqual(self.copy(app, "Down", "shift+Down"), b"\r\n".join(lines[1:3]) + b"\r\n")
+
+
+class OpenTest(WindowTestCase):
+
+    def test_a_double_click_hands_the_file_or_its_archive_to_xdg_open(self):
+        fake_bin = self.folder("fake-bin")
+        record = os.path.join(self.scratch, "opened")
+        with open(os.path.join(fake_bin, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\n{ printf "%s" "$#"; for a in "$@"; do printf "\\t%s" "$a"; done;'
+                    ' echo; } >> "$QUORVEX_E2E_OPENED"\n')
+        os.chmod(os.path.join(fake_bin, "xdg-open"), 0o755)
+        tree = self.folder("tree")
+        letter = self.write("tree/Brief an Jürgen (Kopie) 'alt' & neu.txt", b"Hallo")
+        archive = os.path.join(tree, "paket.zip")
+        with zipfile.ZipFile(archive, "w") as z:
+            z.writestr("briefe/info.txt", "drin")
+        program = copy_program(self.program(), self.folder("bin"))
+        with open(program + ".cfg", "wb") as f:
+            f.write(settings_file("c:\\"))
+        app = self.start(program, [tree], env={
+            "PATH": fake_bin + os.pathsep + os.environ.get("PATH", ""),
+            "QUORVEX_E2E_OPENED": record})
+
+        def opened():
+            if not os.path.exists(record):
+                return []
+            with open(record, "rb") as f:
+                return f.read().splitlines()
+
+        app.replace_text("Mask", "brief*")
+        self.assertEqual(self.search(app, lambda: app.click("Starte")),
+                         "Fertig, 1 Datei(n) gefunden.")
+        app.double_click("List3", **FIRST_ROW)
+        wait_for("xdg-open", lambda: len(opened()) == 1)
+
+        app.replace_text("Mask", "info.txt")
+        app.click("MaskInZip")
+        self.assertEqual(self.search(app, lambda: app.click("Starte")),
+                         "Fertig, 1 Datei(n) gefunden.")
+        self.assertEqual(self.copy(app), (drive_form(archive) + "/briefe/info.txt\r\n").encode())
+        app.double_click("List3", **FIRST_ROW)
+        wait_for("xdg-open", lambda: len(opened()) == 2)
+
+        # One argument each time: a file: URL naming the file, or the archive
+        # for an entry inside it.
+        for line, path in zip(opened(), [letter, archive]):
+            count, url = line.split(b"\t")
+            self.assertEqual(count, b"1")
+            parts = urllib.parse.urlsplit(url.decode("ascii"))
+            self.assertEqual(parts.scheme, "file")
+            self.assertEqual(urllib.parse.unquote_to_bytes(parts.path), os.fsencode(path))
+
+
+class SettingsTest(WindowTestCase):
+
+    def make_tree(self):
+        tree = self.folder("briefe")
+        self.write("briefe/anna.txt", b"Hallo Anna und Bob")
+        self.write("briefe/bob.TXT", b"hallo anna und bob")
+        self.write("briefe/alt/alt.txt", b"Anna war hier")
+        self.write("briefe/alt/notiz.dat", b"Anna war hier")
+        return tree
+
+    def test_a_close_saves_the_settings_beside_the_program_for_its_next_start(self):
+        tree = self.make_tree()
+        program = copy_program(self.program(), self.folder("bin"), "suche")
+        config = os.path.join(self.scratch, "bin", "suche.cfg")
+
+        # First start, no settings file: the working directory is the start directory.
+        app = self.start(program, cwd=tree)
+        app.replace_text("Mask", "*.TXT")
+        app.click("Rekursiv")
+        app.replace_text("Text", "Anna ")
+        self.assertEqual(self.search(app, lambda: app.key("alt+s")),
+                         "Fertig, 2 Datei(n) gefunden.")
+        app.request_close()
+        self.assertEqual(app.wait_exit(), 0)
+        with open(config, "rb") as f:
+            saved = f.read()
+        self.assertEqual(saved, settings_file(drive_form(tree), rekursiv=1, mask="*.txt",
+                                              text="Anna "))
+
+        # The next start, elsewhere, searches as the last one did.
+        app = self.start(program, cwd=self.scratch)
+        self.assertEqual(self.search(app, lambda: app.key("alt+s")),
+                         "Fertig, 2 Datei(n) gefunden.")
+        self.assertEqual(sorted(self.copy(app, "ctrl+a").split(b"\r\n")[:-1]),
+                         sorted(drive_form(os.path.join(tree, n)).encode()
+                                for n in ["anna.txt", os.path.join("alt", "alt.txt")]))
+
+        # With "Einstellungen speichern" unchecked a close writes nothing.
+        app.click("DoSaveSettings")
+        app.replace_text("Mask", "*")
+        app.request_close()
+        self.assertEqual(app.wait_exit(), 0)
+        with open(config, "rb") as f:
+            self.assertEqual(f.read(), saved)
+
+    def test_a_folder_that_cannot_be_written_keeps_no_settings_and_says_nothing(self):
+        tree = self.make_tree()
+        folder = self.folder("nur-lesen")
+        program = copy_program(self.program(), folder)
+        env = {}
+        if os.geteuid() == 0:
+            # root writes anywhere: the program runs as nobody, for whom the
+            # folder (root's) is read-only and the rest can be read.
+            for path in [self.scratch, folder, tree, os.path.join(tree, "alt")]:
+                os.chmod(path, 0o755)
+            for path in os.listdir(tree):
+                os.chmod(os.path.join(tree, path), 0o755)
+            runtime = self.folder("runtime-nobody")
+            os.chown(runtime, 65534, 65534)
+            os.chmod(runtime, 0o700)
+            env = {"XDG_RUNTIME_DIR": runtime, "HOME": runtime}
+            wrapper = os.path.join(self.scratch, "als-nobody")
+            with open(wrapper, "w") as f:
+                f.write('#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups '
+                        '"%s" "$@"\n' % program)
+            os.chmod(wrapper, 0o755)
+            start = wrapper
+        else:
+            start = program
+        os.chmod(folder, stat.S_IRUSR | stat.S_IXUSR | stat.S_IRGRP | stat.S_IXGRP
+                 | stat.S_IROTH | stat.S_IXOTH)
+        self.addCleanup(os.chmod, folder, 0o755)
+
+        app = self.start(start, cwd=tree, env=env)
+        app.replace_text("Mask", "*.TXT")
+        self.assertEqual(self.search(app, lambda: app.key("alt+s")),
+                         "Fertig, 2 Datei(n) gefunden.")
+        app.request_close()
+        # The window closes at once, with no message, and leaves no file.
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(os.listdir(folder), ["quorvex"])
+
+
+class RunningSearchTest(WindowTestCase):
+    """A search of 4000 files whose long paths make each status text long, so that
+    it can be held a few status texts after its start (Quorvex.hold_at)."""
+
+    FILES = 4000
+
+    def setUp(self):
+        super().setUp()
+        self.tree = self.folder("baum")
+        for d in range(10):
+            folder = self.folder("baum", "verzeichnis-%02d-" % d + "v" * 200)
+            for f in range(self.FILES // 10):
+                open(os.path.join(folder, "datei-%03d-" % f + "d" * 200 + ".txt"), "wb").close()
+        self.program, self.app = self.start_in(self.tree, rekursiv=1)
+        self.config = self.program + ".cfg"
+        os.remove(self.config)  # so that a save shows
+
+    def start_held(self):
+        """Starts the search with the mouse and holds it just after its start."""
+        self.since = self.app.status_count()
+        self.app.hold_at(lambda s: s.startswith("c:"))
+        self.app.click("Starte")
+        self.app.wait_held()
+
+    def found(self, status):
+        prefix, suffix = "Fertig, ", " Datei(n) gefunden."
+        self.assertTrue(status.startswith(prefix) and status.endswith(suffix), status)
+        return int(status[len(prefix):-len(suffix)])
+
+    def test_a_press_of_starte_during_the_search_stops_it(self):
+        self.start_held()
+        self.app.click("Starte")
+        self.app.release()
+        found = self.found(self.app.wait_final_status(self.since))
+        self.assertGreater(found, 0)
+        self.assertLess(found, self.FILES)
+        self.assertEqual(self.copy(self.app, "ctrl+a").count(b"\r\n"), found)
+
+    def test_closing_during_the_search_asks_and_no_saves_and_searches_on(self):
+        self.start_held()
+        self.app.request_close()
+        self.app.release()
+        self.app.wait_message_box()  # "Suche abbrechen?", holding the search
+        self.assertFalse(os.path.exists(self.config))
+        self.app.key("Escape")  # No
+        self.app.wait_message_box_gone()
+        self.assertEqual(self.found(self.app.wait_final_status(self.since)), self.FILES)
+        self.assertTrue(os.path.exists(self.config))  # saved on No, the search went on
+        self.app.request_close()
+        self.assertEqual(self.app.wait_exit(), 0)
+
+    def test_closing_during_the_search_asks_and_yes_stops_it_saving_nothing(self):
+        self.start_held()
+        self.app.request_close()
+        self.app.release()
+        self.app.wait_message_box()
+        self.app.key("Return")  # Yes, the default button
+        self.assertLess(self.found(self.app.wait_final_status(self.since)), self.FILES)
+        self.assertFalse(os.path.exists(self.config))
+        self.assertTrue(self.app.windows_named(self.app.CAPTION), "the window stays open")
+        self.app.request_close()  # idle now: the close goes ahead and saves
+        self.assertEqual(self.app.wait_exit(), 0)
+        self.assertTrue(os.path.exists(self.config))
+
+
+class StartCheckTest(WindowTestCase):
+
+    def test_a_modified_program_file_does_not_start_and_ends_with_status_3(self):
+        program = copy_program(self.program(), self.folder("bin"))
+        with open(program, "rb") as f:
+            data = f.read()
+        at = data.index("Zugriff verweigert".encode("utf-16-le"))  # a text of the engine
+        with open(program, "r+b") as f:
+            f.seek(at)
+            f.write(b"z")
+        run = subprocess.run([program], env={**os.environ, **self.display.env()},
+                             capture_output=True, timeout=20)
+        self.assertEqual(run.returncode, 3)
+        self.assertIn("Quorvex: Die Programmdatei wurde verändert. Das Programm wird nicht "
+                      "gestartet.", run.stderr.decode())
+        self.assertFalse(os.path.exists(program + ".cfg"))
+
+
+if __name__ == "__main__":
+    main()
