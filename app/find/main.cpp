@@ -1,7 +1,6 @@
 // quorvex-find: the search engine on the command line, through the headless
 // window. A start runs the same checks and steps as a press of Starte.
 #include <getopt.h>
-#include <unistd.h>
 
 #include <climits>
 #include <csignal>
@@ -16,10 +15,21 @@
 #include "engine/headless_window.h"
 #include "engine/search_engine.h"
 #include "platform/paths.h"
+#include "platform/process_io.h"
+#if defined(_WIN32)
+#include "platform/win32/windows_file_system.h"
+#else
 #include "platform/posix_file_system.h"
+#endif
 
 namespace quorvex {
 namespace {
+
+#if defined(_WIN32)
+using NativeFileSystem = WindowsFileSystem;
+#else
+using NativeFileSystem = PosixFileSystem;
+#endif
 
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -107,12 +117,17 @@ int ParseOptions(int argc, char** argv, Options& o) {
 }
 
 // The start directory as the directory list renders it: drive form as given
-// (either case), or a POSIX path made absolute and turned into drive form.
-Text StartDirectory(const std::string& argument, PosixFileSystem& fs) {
+// (either case), or a path of the system's own made absolute and turned into
+// drive form (a POSIX path; on Windows a relative or rooted one).
+Text StartDirectory(const std::string& argument, NativeFileSystem& fs) {
   Text text = Utf8Decode(argument);
   bool drive_form = text.size() >= 2 && text[1] == u':' &&
                     ((text[0] >= u'a' && text[0] <= u'z') || (text[0] >= u'A' && text[0] <= u'Z'));
+#if defined(_WIN32)
+  if (!drive_form) return fs.FullPath(text);
+#else
   if (!drive_form) return fs.FromPosix(argument);
+#endif
   char16_t letter = static_cast<char16_t>(text[0] | 0x20);
   Result<Text> current = fs.CurrentDirectory(letter);
   std::optional<DrivePath> parsed = ParseDrivePath(text, current ? &current.value() : nullptr);
@@ -137,7 +152,7 @@ bool ReadWithin(const Options& o, std::vector<Text>& items) {
     s << std::cin.rdbuf();
     data = s.str();
   } else {
-    std::ifstream in(o.within_file, std::ios::binary);
+    std::ifstream in(PathFromArgument(o.within_file), std::ios::binary);
     if (!in) return false;
     std::ostringstream s;
     s << in.rdbuf();
@@ -163,12 +178,13 @@ void ShowText(const Text& text) {
 }
 
 int Run(int argc, char** argv) {
+  PrepareStandardStreams();
   Options o;
   int parsed = ParseOptions(argc, argv, o);
   if (parsed == 1) return 0;
   if (parsed != 0) return parsed;
 
-  PosixFileSystem fs;
+  NativeFileSystem fs;
   HeadlessWindow window;
   SearchEngine engine(window, fs);
   if (o.no_cap) engine.cap = INT_MAX;
@@ -194,7 +210,7 @@ int Run(int argc, char** argv) {
   if (!MaskIsValid(LowerText(window.mask))) return ShowText(texts::kBadMask), 2;
   if (!PathExists(verz, fs)) return ShowText(texts::kNoDirectory), 2;
 
-  const bool terminal = isatty(STDERR_FILENO);
+  const bool terminal = ErrorIsTerminal();
   Output out(stdout);
   const char end = o.null ? '\0' : '\n';
   bool progress_shown = false;
@@ -241,4 +257,10 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace quorvex
 
-int main(int argc, char** argv) { return quorvex::Run(argc, argv); }
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments = quorvex::ProgramArguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& a : arguments) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  return quorvex::Run(static_cast<int>(arguments.size()), pointers.data());
+}

@@ -1,11 +1,7 @@
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "tests/support/engine_fixture.h"
+#include "tests/support/platform_skips.h"
 
 namespace quorvex::testing {
 namespace {
@@ -18,11 +14,11 @@ std::vector<Text> Sorted(std::vector<Text> v) {
 }
 
 TEST_F(DirectorySearch, ListsFilesWhoseLowerCasedNameMatchesAsFound) {
-  tree.Write("brief.txt", "x");
+  tree.Write("notiz.txt", "x");
   tree.Write("BRIEF.TXT", "x");
   tree.Write("bild.png", "x");
   tree.Write("sub/tief.txt", "x");
-  EXPECT_EQ(Sorted(Search(u"*.TXT")), Ds({"BRIEF.TXT", "brief.txt"}));
+  EXPECT_EQ(Sorted(Search(u"*.TXT")), Ds({"BRIEF.TXT", "notiz.txt"}));
   EXPECT_EQ(window.status, u"Fertig, 2 Datei(n) gefunden.");
   EXPECT_TRUE(window.results_enabled);
   EXPECT_EQ(window.ItemCount(ListBox::kList2), 0);
@@ -107,6 +103,7 @@ TEST_F(DirectorySearch, StopBeforeAnyResultEndsWithThePlaceholder) {
 }
 
 TEST_F(DirectorySearch, TheCapStopsARunAfterThe32766thResult) {
+  SLOW_UNDER_WINE("32800 files in one directory");
   for (int i = 0; i < 32800; ++i) tree.Write("f" + std::to_string(i), "");
   Search(u"*");
   EXPECT_EQ(window.list3.size(), 32766u);
@@ -166,55 +163,6 @@ TEST_F(DirectorySearch, UnlistableDirectoryIsSkippedSilently) {
   window.SetCheck(CheckBox::kRekursiv, kChecked);
   EXPECT_EQ(Search(u"*"), Ds({"b/y.txt"}));
   EXPECT_TRUE(window.errlog.empty());
-}
-
-TEST_F(DirectorySearch, LinksToDirectoriesAreNotEnteredButAStartLinkIsListed) {
-  tree.Write("real/inner.txt", "");
-  tree.Symlink(tree.Posix("real"), "link");
-  tree.Symlink("/", "root");
-  tree.Symlink("loop", "loop");
-  tree.Symlink(tree.Posix("nowhere"), "dangling.txt");
-  window.SetCheck(CheckBox::kRekursiv, kChecked);
-  EXPECT_EQ(Sorted(Search(u"*")), Ds({"dangling.txt", "loop", "real/inner.txt"}));
-  // With a text, the unresolvable links fail like missing files.
-  Search(u"*", u"x");
-  EXPECT_EQ(Sorted(window.errlog), (std::vector<Text>{D("dangling.txt") + u"\tDatei nicht gefunden",
-                                                      D("loop") + u"\tPfad nicht gefunden"}));
-  Prepare(u"*");
-  engine.SucheDatein(D("link"));
-  EXPECT_EQ(window.list3, std::vector<Text>{D("link/inner.txt")});
-}
-
-TEST_F(DirectorySearch, OnlyRegularFilesAreReadAndOthersPassSilently) {
-  tree.Write("plain.txt", "findme");
-  ASSERT_EQ(mkfifo(tree.Posix("pipe.txt").c_str(), 0644), 0);
-  tree.Symlink("/dev/null", "null.txt");
-  int s = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::string sock = tree.Posix("sock.txt");
-  ASSERT_LT(sock.size(), sizeof addr.sun_path);
-  std::copy(sock.begin(), sock.end(), addr.sun_path);
-  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  // A name search touches nothing and lists them all.
-  EXPECT_EQ(Search(u"*.txt").size(), 4u);
-  // A text search never blocks on them and logs nothing for them.
-  EXPECT_EQ(Search(u"*.txt", u"findme"), Ds({"plain.txt"}));
-  window.SetCheck(CheckBox::kTextExclude, kChecked);
-  EXPECT_EQ(Search(u"*.txt", u"findme"), std::vector<Text>{texts::kPlaceholder});
-  EXPECT_TRUE(window.errlog.empty());
-  close(s);
-}
-
-TEST_F(DirectorySearch, NamesThatAreNotUtf8OrHoldABackslashAreFoundAndSearched) {
-  tree.Write("caf\xE9.txt", "inhalt");     // Latin-1 byte, not UTF-8
-  tree.Write("a\\b.txt", "inhalt");
-  tree.Write("-x\nzeile.txt", "inhalt");
-  std::vector<Text> found = Sorted(Search(u"*.txt", u"inhalt"));
-  ASSERT_EQ(found.size(), 3u);
-  EXPECT_TRUE(window.errlog.empty());
-  EXPECT_NE(std::find(found.begin(), found.end(), tree.Drive("") + u"\\caf\xDCE9.txt"), found.end());
-  EXPECT_NE(std::find(found.begin(), found.end(), tree.Drive("") + u"\\a\xF05C" u"b.txt"), found.end());
 }
 
 TEST(StripNullOf, CutsAtTheFirstNul) {

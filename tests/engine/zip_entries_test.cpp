@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/support/engine_fixture.h"
+#include "tests/support/platform_skips.h"
 #include "tests/support/zip_archives.h"
 
 namespace quorvex::testing {
@@ -73,6 +74,7 @@ with zipfile.ZipFile(path, 'w') as z:
 )";
 
 TEST_F(ZipTest, SelectsEachEntryByItsNameAfterTheLastSlash) {
+  POSIX_ONLY("python3 makes the archive");
   PythonArchive("paket.zip", kPaket);
   const Text archive = D("paket.zip");
   struct Case {
@@ -117,6 +119,7 @@ TEST_F(ZipTest, ListsNamesAsStoredOneCharacterPerByte) {
 }
 
 TEST_F(ZipTest, TheSearchTextPlaysNoPartForEntries) {
+  POSIX_ONLY("python3 makes the archive");
   PythonArchive("texte.zip", R"(
 with zipfile.ZipFile(path, 'w') as z:
     z.writestr('mit.txt', 'hier steht gesucht drin')
@@ -132,6 +135,7 @@ with zipfile.ZipFile(path, 'w') as z:
 // Archives as real tools write them: every entry is listed, in the order of
 // the local headers.
 TEST_F(ZipTest, ListsEveryEntryOfArchivesFromRealWriters) {
+  POSIX_ONLY("python3 and zip make the archives");
   TempTree source;
   std::string numbers;
   for (int i = 0; i < 20000; ++i) numbers += std::to_string(i * 7919 % 10007) + "\n";
@@ -451,13 +455,15 @@ TEST_F(ZipTest, FailedOpenOrReadIsOneErrorLine) {
 }
 
 TEST_F(ZipTest, SomethingNotARegularFileIsPassedSilently) {
-  ASSERT_EQ(mkfifo(tree.Posix("rohr.zip").c_str(), 0600), 0);
+  POSIX_ONLY("a FIFO");
+  ASSERT_TRUE(MakeFifo(tree.Posix("rohr.zip")));
   EXPECT_TRUE(EntriesFound().empty());
   EXPECT_TRUE(window.errlog.empty());
 }
 
 // The cap is tested after the archive, so one archive may take List3 past it.
 TEST_F(ZipTest, OneArchiveMayTakeTheResultsPastTheCap) {
+  POSIX_ONLY("python3 makes the archive");
   PythonArchive("viele.zip", R"(
 with zipfile.ZipFile(path, 'w') as z:
     for i in range(32800): z.writestr('e%05d' % i, '')
@@ -561,6 +567,7 @@ TEST_F(ZipTest, ReadsNoEntryDataAndTheCentralDirectoryOnce) {
 // Archives that nobody here wrote: Java archives, copied as ".zip", list the
 // entries that unzip lists, in the same order.
 TEST(ZipJavaArchives, ListTheEntriesUnzipLists) {
+  POSIX_ONLY("unzip lists the archives");
   namespace fs = std::filesystem;
   TempTree tree;
   std::vector<std::string> archives;

@@ -10,8 +10,12 @@
 #include "engine/headless_window.h"
 #include "engine/search_engine.h"
 #include "platform/faulty_file_system.h"
-#include "platform/posix_file_system.h"
 #include "tests/support/temp_tree.h"
+#if defined(_WIN32)
+#include "platform/win32/windows_file_system.h"
+#else
+#include "platform/posix_file_system.h"
+#endif
 
 namespace quorvex::testing {
 
@@ -43,7 +47,11 @@ class EngineTest : public ::testing::Test {
 
   TempTree tree;
   HeadlessWindow window;
+#if defined(_WIN32)
+  WindowsFileSystem real_fs;
+#else
   PosixFileSystem real_fs{{{u'c', "/"}}};
+#endif
   FaultyFileSystem faulty;
   SearchEngine engine;
 };

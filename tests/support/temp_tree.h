@@ -15,10 +15,14 @@ class TempTree {
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;
 
+  // The system's own paths: POSIX paths, on Windows native ones (UTF-8,
+  // "C:\Users\anna\AppData\Local\Temp\quorvex-ab12").
   const std::string& root() const { return root_; }
-  // The POSIX path of a path relative to the root ("" is the root itself).
+  // The system's path of a path relative to the root ("" is the root itself);
+  // "/" separates its parts on either system.
   std::string Posix(const std::string& relative) const;
-  // The same path in drive form on drive c: ("c:\tmp\quorvex-ab12\a\b.txt").
+  // The same path in drive form: on drive c: ("c:\tmp\quorvex-ab12\a\b.txt"),
+  // on Windows on the drive of the temporary directory.
   Text Drive(const std::string& relative) const;
 
   // Files and directories; parents are made as needed.
@@ -30,6 +34,9 @@ class TempTree {
  private:
   std::string root_;
 };
+
+// Makes a FIFO; false where the system has none (Windows).
+bool MakeFifo(const std::string& posix_path);
 
 // Runs a command line through the shell; its exit status.
 int RunShell(const std::string& command);
