@@ -8,7 +8,8 @@ the WM_DELETE_WINDOW message a window manager sends for the close box.
 
 The one thing a user sees that nothing outside can read is the status line.
 The program writes each status text to standard error as "Status: <text>"
-when QUORVEX_STATUS_ON_STDERR is set; the tests wait on those lines.
+when QUORVEX_STATUS_ON_STDERR is set; the tests wait on those lines, and by
+no longer reading them they hold a running search where it is (hold_at).
 """
 
 import ctypes
@@ -31,14 +32,12 @@ TIMEOUT = 20.0  # seconds for anything the window is waited on for
 # (left, top, width, height). The window is 9135 twips wide.
 CLIENT_WIDTH = 9135
 CONTROLS = {
-    "Verz": (60, 360, 4455, 315),
     "Rekursiv": (1500, 120, 3015, 195),
     "Mask": (60, 1080, 4455, 315),
     "MaskInZip": (2820, 840, 1695, 195),
     "Text": (60, 1800, 4455, 315),
     "Starte": (60, 2280, 4455, 375),
     "DoSaveSettings": (60, 3000, 2595, 255),
-    "SaveNow": (2700, 3060, 915, 255),
     "List3": (60, 3660, 9015, 2985),
 }
 
@@ -47,10 +46,8 @@ def require_tools(*tools):
     """Ends the test run as skipped, with the reason, when a tool is missing."""
     missing = [t for t in tools if shutil.which(t) is None]
     if missing:
-        print(
-            "SKIPPED: needs %s (Debian: apt-get install xvfb xdotool xclip x11-utils; "
-            "tools/install-deps installs them)" % ", ".join(missing)
-        )
+        print("SKIPPED: needs %s on PATH (Debian's xvfb, xdotool and xclip, which "
+              "tools/install-deps installs)" % ", ".join(missing))
         sys.exit(SKIP)
 
 
@@ -124,8 +121,10 @@ class Clipboard:
 
     def wait_change(self, old):
         """The clipboard once it holds something other than old."""
-        return wait_for("the clipboard to change", lambda: (lambda d: d if d not in (None, old)
-                                                             else None)(self.read()))
+        def changed():
+            data = self.read()
+            return data if data not in (None, old) else None
+        return wait_for("the clipboard to change", changed)
 
 
 class _XClientMessage(ctypes.Structure):
@@ -167,7 +166,7 @@ def request_close(display, window):
 
 def settings_file(directory, rekursiv=0, mask="*", mask_exclude=0, mask_in_zip=0, text="",
                   text_exclude=0, text_case_sensiv=1, auto_track=1, do_save_settings=1):
-    """The ten lines of a settings file, as the program writes them."""
+    """The ten lines of a settings file, as the program writes them (for ASCII texts)."""
     lines = [directory, rekursiv, mask, mask_exclude, mask_in_zip, text, text_exclude,
              text_case_sensiv, auto_track, do_save_settings]
     return "".join("%s\r\n" % line for line in lines).encode("utf-8")
@@ -250,9 +249,8 @@ class Quorvex:
         self.window = wait_for("the window", find)
         geometry = xdotool(self.display, "getwindowgeometry", str(self.window))
         self.width = int(re.search(r"Geometry: (\d+)x(\d+)", geometry).group(1))
-        # The load ends with "Fertig" in the status line (before the settings
-        # are read, which writes no status): wait for it, then a moment more
-        # is not needed because input is queued behind the load.
+        # The load shows "Fertig" just before it reads the settings; input
+        # sent from here on waits for the event loop, after the load.
         self.wait_status(lambda s: s == "Fertig")
         xdotool(self.display, "windowfocus", "--sync", str(self.window))
         return self.window
