@@ -63,6 +63,8 @@ TEST_F(FindExeCommand, FollowsGnuOptionConventionsAndWritesUtf8) {
 }
 
 TEST_F(FindExeCommand, RefusedStartsAndWrongUsageExitWithTwo) {
+  std::string slashed = tree.Posix("sub");
+  slashed[2] = '/';  // "c:/Users\...": with a "/" it names no directory
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -72,7 +74,7 @@ TEST_F(FindExeCommand, RefusedStartsAndWrongUsageExitWithTwo) {
       {{Dir() + "\\fehlt\\dir"}, Utf8Encode(texts::kNoDirectory) + "\n"},
       {{tree.Posix("brief.txt")}, Utf8Encode(texts::kNoDirectory) + "\n"},
       {{"\\\\server\\share"}, Utf8Encode(texts::kNoDirectory) + "\n"},
-      {{tree.Posix("sub").replace(2, 1, "/")}, Utf8Encode(texts::kNoDirectory) + "\n"},
+      {{slashed}, Utf8Encode(texts::kNoDirectory) + "\n"},
   };
   for (const Case& c : cases) {
     ProgramRun run = Find(c.args);
