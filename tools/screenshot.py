@@ -20,7 +20,7 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
-from desktop import Display, Quorvex, copy_program, drive_form, require_tools, settings_file
+from desktop import Display, Quorvex, copy_program, drive_form, settings_file
 
 SENDERS = ["Stadtwerke", "Telekom", "Autohaus Berger", "Zahnarzt Dr. Kühn", "Baumarkt",
            "Versicherung", "Hausverwaltung", "Buchhandlung Lessing", "Tierarzt", "Elektro Maier"]
@@ -61,7 +61,9 @@ def build_documents(documents):
 
 
 def main():
-    require_tools("Xvfb", "xdotool", "xclip", "import")
+    missing = [t for t in ["Xvfb", "xdotool", "xclip", "import"] if shutil.which(t) is None]
+    if missing:
+        sys.exit("needs %s: apt-get install xvfb xdotool xclip imagemagick" % ", ".join(missing))
     program = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build" / "quorvex")
     picture = pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else ROOT / "docs" / "quorvex.png")
     if not program.is_file():
