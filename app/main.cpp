@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <climits>
 #include <string>
 #include <vector>
@@ -30,6 +33,13 @@ int main(int argc, char** argv) {
   const quorvex::IntegrityVerdict verdict = quorvex::CheckOwnExecutable();
 
   QApplication application(argc, argv);  // takes Qt's own options out of argv
+  // Qt's own texts (a text box's context menu) in German, where the system
+  // has Qt's German translation.
+  QTranslator qt_texts;
+  if (qt_texts.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                    QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qt_texts);
+  }
   quorvex::PosixFileSystem fs;
   quorvex::QtMessageBoxes messages;
   quorvex::QtDesktopOpener opener;

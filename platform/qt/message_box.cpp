@@ -1,8 +1,16 @@
 #include "platform/qt/message_box.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quorvex {
+namespace {
+
+// The buttons speak German whatever translations the system has.
+constexpr char16_t kYes[] = u"&Ja";
+constexpr char16_t kNo[] = u"&Nein";
+
+}  // namespace
 
 int QtMessageBoxes::Show(QWidget* parent, const QString& text, const QString& title,
                          MessageButtons buttons, MessageIcon icon) {
@@ -17,6 +25,8 @@ int QtMessageBoxes::Show(QWidget* parent, const QString& text, const QString& ti
   if (buttons == MessageButtons::kYesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf16(kYes));
+    box.button(QMessageBox::No)->setText(QString::fromUtf16(kNo));
   } else {
     box.setStandardButtons(QMessageBox::Ok);
   }
