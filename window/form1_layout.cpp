@@ -28,24 +28,24 @@ QFont StarteFont() {
   return font;
 }
 
-QWidget* CreateControl(const ControlSpec& spec, QWidget& window, FileSystem& fs) {
-  const QString caption = QString::fromUtf16(spec.caption);
-  switch (spec.kind) {
+QWidget* CreateControl(const ControlRow& row, QWidget& window, FileSystem& fs) {
+  const QString caption = QString::fromUtf16(row.caption);
+  switch (row.kind) {
     case ControlKind::kTextBox: {
-      auto* box = new LimitedLineEdit(spec.typing_limit, &window);
+      auto* box = new LimitedLineEdit(row.typing_limit, &window);
       box->SetText(caption);
       return box;
     }
     case ControlKind::kCheckBox: {
       auto* box = new TriStateCheckBox(caption, &window);
-      box->SetValue((spec.state & kIsChecked) ? 1 : 0);
+      box->SetValue((row.state & kIsChecked) ? 1 : 0);
       return box;
     }
     case ControlKind::kCommandButton:
       return new QPushButton(caption, &window);
     case ControlKind::kOptionButton: {
       auto* button = new QRadioButton(caption, &window);
-      button->setChecked(spec.state & kIsSelected);
+      button->setChecked(row.state & kIsSelected);
       return button;
     }
     case ControlKind::kListBox:
@@ -77,17 +77,17 @@ void BuildControls(QWidget& window, FileSystem& fs) {
   auto* ansicht = new QButtonGroup(&window);
   ansicht->setObjectName(QStringLiteral("Ansicht"));
   QWidget* previous_in_focus = nullptr;
-  for (const ControlSpec& spec : kControls) {
-    QWidget* control = CreateControl(spec, window, fs);
-    control->setObjectName(QString::fromLatin1(spec.name));
-    control->setGeometry(TwipsToPixels(spec.left, spec.top, spec.width, spec.height, dpi));
-    if (spec.state & kBoldFont) control->setFont(StarteFont());
-    if (spec.state & kIsDisabled) control->setEnabled(false);
-    if (spec.state & kIsHidden) control->hide();
-    if (spec.kind == ControlKind::kOptionButton) {
+  for (const ControlRow& row : kControls) {
+    QWidget* control = CreateControl(row, window, fs);
+    control->setObjectName(QString::fromLatin1(row.name));
+    control->setGeometry(TwipsToPixels(row.left, row.top, row.width, row.height, dpi));
+    if (row.state & kBoldFont) control->setFont(StarteFont());
+    if (row.state & kIsDisabled) control->setEnabled(false);
+    if (row.state & kIsHidden) control->hide();
+    if (row.kind == ControlKind::kOptionButton) {
       ansicht->addButton(static_cast<QRadioButton*>(control), ansicht->buttons().size());
     }
-    if (spec.kind == ControlKind::kLabel) {
+    if (row.kind == ControlKind::kLabel) {
       control->setFocusPolicy(Qt::NoFocus);
       continue;
     }

@@ -33,7 +33,7 @@ enum ControlState : unsigned {
   kBoldFont = 1 << 4,  // MS Sans Serif 8.25 pt bold, the platform's sans-serif where missing
 };
 
-struct ControlSpec {
+struct ControlRow {
   const char* name;
   ControlKind kind;
   const char16_t* caption;
@@ -52,7 +52,7 @@ namespace wt = window_texts;
 using K = ControlKind;
 
 // clang-format off
-inline constexpr ControlSpec kControls[] = {
+inline constexpr ControlRow kControls[] = {
     // name            kind               caption               left  top   width height state         typing limit
     {"Verz",            K::kTextBox,       u"",                  60,   360,  4455, 315,  kPlain, 260},
     {"Rekursiv",        K::kCheckBox,      wt::kRekursiv,        1500, 120,  3015, 195,  kPlain, 0},
