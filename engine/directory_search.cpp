@@ -24,7 +24,7 @@ void SearchEngine::SucheDatein(const Text& wo) {
   if (start.empty() || start.back() != u'\\') start += u'\\';
   window_.AddItem(ListBox::kList2, start);
   const size_t text_length = SearchText.size();
-  Progress progress;
+  Progress progress = StartRun();
 
   DirEntry entry;
   Text lower_name;
@@ -42,7 +42,7 @@ void SearchEngine::SucheDatein(const Text& wo) {
     bool more = listing->Next(entry);
     while (more && StopFlag == 0) {
       if (entry.name.find(u'\0') != Text::npos) entry.name = StripNull(entry.name);
-      ProgressTick(progress, [&] { return path_of(entry.name); });
+      if (!ProgressTick(progress, [&] { return path_of(entry.name); })) break;
       if (entry.name != u"." && entry.name != u"..") {
         if (entry.kind != EntryKind::kFile) {
           if (entry.kind == EntryKind::kDirectory && window_.IsChecked(CheckBox::kRekursiv)) {

@@ -24,8 +24,8 @@ class HeadlessWindow : public SearchWindow {
   bool results_enabled = false;
   void SetCheck(CheckBox box, int value) { check_[static_cast<int>(box)] = value; }
 
-  // The lists. With keep_results false, List3 only counts its items (a
-  // directory search that streams its results needs no copy of them).
+  // The lists. With keep_results false, List3 only counts its items beyond
+  // the first (a directory search that streams its results needs no copy).
   std::vector<Text> list3;
   std::vector<Text> errlog;
   SortedQueue list2;
@@ -65,7 +65,9 @@ class HeadlessWindow : public SearchWindow {
     switch (list) {
       case ListBox::kList3:
         ++result_count_;
-        if (keep_results) list3.push_back(item);
+        // The first item is always kept: a run asks whether it is the
+        // placeholder.
+        if (keep_results || list3.empty()) list3.push_back(item);
         if (on_result && item != texts::kPlaceholder) on_result(item);
         break;
       case ListBox::kErrLog:
@@ -81,7 +83,7 @@ class HeadlessWindow : public SearchWindow {
     switch (list) {
       case ListBox::kList3:
         --result_count_;
-        if (keep_results) list3.erase(list3.begin() + index);
+        if (static_cast<size_t>(index) < list3.size()) list3.erase(list3.begin() + index);
         break;
       case ListBox::kErrLog: errlog.erase(errlog.begin() + index); break;
       case ListBox::kList2:

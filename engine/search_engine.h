@@ -59,20 +59,28 @@ class SearchEngine {
 
  private:
   struct Progress {
+    int run = 0;  // which run this is, counted by runs_started_
     int counter = 256;
   };
+  Progress StartRun() { return Progress{++runs_started_}; }
   // Status text and pending events on the 1st and every 257th entry. The
-  // text is only built when it is shown.
+  // text is only built when it is shown. False when a new run was started
+  // while the events ran (a second press of Starte after a stop): the lists
+  // are that run's now, and the ending run must not add to them.
   template <class MakeText>
-  void ProgressTick(Progress& p, const MakeText& make_text) {
-    if (p.counter >= 256) {
-      window_.SetStatus(make_text());
-      window_.LetEventsRun();
-      p.counter = 0;
-    } else {
+  bool ProgressTick(Progress& p, const MakeText& make_text) {
+    if (p.counter < 256) {
       ++p.counter;
+      return true;
     }
+    window_.SetStatus(make_text());
+    window_.LetEventsRun();
+    p.counter = 0;
+    return p.run == runs_started_;
   }
+  // Whether List3 holds no result: empty, or only the placeholder a run
+  // started inside this one left.
+  bool NoResults();
   void CapCheck();
   void HitStep(const Text& path, size_t text_length, bool is_archive_entry);
   const CompiledMask* MaskFor(const Text& mask);  // nullptr: invalid mask
@@ -89,6 +97,7 @@ class SearchEngine {
   bool matcher_case_ = false;
   std::unique_ptr<ContainedText> matcher_;
   std::vector<uint8_t> read_buffer_;
+  int runs_started_ = 0;
 };
 
 }  // namespace quorvex

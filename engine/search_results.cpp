@@ -5,8 +5,14 @@
 namespace quorvex {
 
 void SearchEngine::SearchResults() {
+  Progress progress = StartRun();
   window_.SetStatus(texts::kStatusPreparing);
   window_.LetEventsRun();
+  if (progress.run != runs_started_) {
+    // A run started while the events ran has replaced the results already.
+    FinishRun();
+    return;
+  }
 
   window_.ClearItems(ListBox::kList2);
   const int count = window_.ItemCount(ListBox::kList3);
@@ -15,11 +21,10 @@ void SearchEngine::SearchResults() {
   window_.ClearItems(ListBox::kErrLog);
 
   const size_t text_length = SearchText.size();
-  Progress progress;
   while (window_.ItemCount(ListBox::kList2) > 0 && StopFlag == 0) {
     const Text item = window_.Item(ListBox::kList2, 0);
     window_.RemoveItem(ListBox::kList2, 0);
-    ProgressTick(progress, [&] { return item; });
+    if (!ProgressTick(progress, [&] { return item; })) break;
     const CompiledMask* mask = MaskFor(window_.MaskText());
     bool matches = mask && mask->Matches(LowerText(NamePart(item)));
     if (Selected(matches, window_.IsChecked(CheckBox::kMaskExclude))) {

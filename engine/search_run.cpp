@@ -43,14 +43,19 @@ void SearchEngine::FinishRun() {
   window_.ClearItems(ListBox::kList2);
   if (CapReached()) {
     window_.SetStatus(texts::kStatusCapBegin + DecimalText(cap) + texts::kStatusCapEnd);
-  } else if (window_.ItemCount(ListBox::kList3) == 0) {
-    window_.AddItem(ListBox::kList3, texts::kPlaceholder);
+  } else if (NoResults()) {
+    if (window_.ItemCount(ListBox::kList3) == 0) window_.AddItem(ListBox::kList3, texts::kPlaceholder);
     window_.SetResultsEnabled(false);
     window_.SetStatus(texts::kStatusNothingFound);
   } else {
     window_.SetStatus(texts::kStatusFoundBegin + DecimalText(window_.ItemCount(ListBox::kList3)) +
                       texts::kStatusFoundEnd);
   }
+}
+
+bool SearchEngine::NoResults() {
+  const int count = window_.ItemCount(ListBox::kList3);
+  return count == 0 || (count == 1 && window_.Item(ListBox::kList3, 0) == texts::kPlaceholder);
 }
 
 const CompiledMask* SearchEngine::MaskFor(const Text& mask) {

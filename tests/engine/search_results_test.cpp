@@ -80,6 +80,37 @@ TEST_F(SearchWithinResults, AStopKeepsOnlyTheItemsThatPassedSoFar) {
   EXPECT_EQ(window.ItemCount(ListBox::kList2), 0);
 }
 
+TEST_F(SearchWithinResults, ARunStartedWhilePreparingKeepsItsResults) {
+  tree.Write("neu.txt", "");
+  Results({u"c:\\alt\\eins.txt"});
+  bool restarted = false;
+  window.on_events = [&] {
+    if (restarted) return;
+    restarted = true;  // a stop, then a second start within the same pass
+    engine.StopFlag = 0;
+    engine.SucheDatein(tree.Drive(""));
+    engine.StopFlag = -1;
+  };
+  Narrow(u"*");
+  EXPECT_EQ(window.list3, Ds({"neu.txt"}));  // not dropped by the ending run
+  EXPECT_EQ(window.status, u"Fertig, 1 Datei(n) gefunden.");
+}
+
+TEST_F(SearchWithinResults, AnInnerRunThatFoundNothingLeavesOnePlaceholder) {
+  Results({u"c:\\alt\\eins.txt"});
+  window.on_events = [&] {
+    if (window.event_passes != 2) return;  // the first tick of the items
+    engine.StopFlag = 0;
+    window.mask = u"*.none";
+    engine.SucheDatein(tree.Drive(""));
+    engine.StopFlag = -1;
+  };
+  Narrow(u"*");
+  EXPECT_EQ(window.list3, std::vector<Text>{texts::kPlaceholder});
+  EXPECT_FALSE(window.results_enabled);
+  EXPECT_EQ(window.status, u"Fertig, keine Datein gefunden.");
+}
+
 TEST_F(SearchWithinResults, TheCapStopsTheRun) {
   engine.cap = 5;
   std::vector<Text> items;

@@ -216,16 +216,11 @@ TEST_F(StressTest, ASecondStartAfterTheStopRunsInsideTheEndingSearch) {
   }
 }
 
-// Disabled: the ending search does not close over the lists as the inner
-// one left them. After the inner search returns, the outer one still
-// handles the entry at hand of the pass in which it was stopped, so when
-// that entry is a file it is appended a second time behind the inner
-// search's complete list (depth 1 at pass 2: 3201 results, the entry at
-// hand twice, status "Fertig, 3201 Datei(n) gefunden."; depth 5: 3205).
-// And when the inner search found nothing, the outer one's closing step
-// finds List3 holding the placeholder, counts it as a result and sets the
-// status "Fertig, 1 Datei(n) gefunden." over the disabled placeholder list.
-TEST_F(StressTest, DISABLED_TheEndingSearchAddsNothingToTheListsTheInnerOneLeft) {
+// The ending search closes over the lists as the inner one left them: it
+// must not handle its entry at hand once more (that file would stand twice
+// behind the inner search's complete list), nor count the inner search's
+// placeholder as a result ("Fertig, 1 Datei(n) gefunden." over an empty list).
+TEST_F(StressTest, TheEndingSearchAddsNothingToTheListsTheInnerOneLeft) {
   MakeTree(kDirectories, kFilesPerDirectory);
   for (int depth : {1, 5}) {
     SCOPED_TRACE(depth);
