@@ -5,38 +5,33 @@
 namespace quorvex {
 namespace {
 
-class FaultyInputFile : public InputFile {
+class FaultyInputFile : public ForwardingInputFile {
  public:
   FaultyInputFile(std::unique_ptr<InputFile> real, const Fault* read_fault, const Fault* close_fault)
-      : real_(std::move(real)), read_fault_(read_fault), close_fault_(close_fault) {}
+      : ForwardingInputFile(std::move(real)), read_fault_(read_fault), close_fault_(close_fault) {}
 
   Result<size_t> Read(uint8_t* buffer, size_t max) override {
     if (read_fault_) {
-      uint64_t pos = real_->Position();
+      uint64_t pos = Position();
       if (pos >= read_fault_->after_bytes) return FileError{read_fault_->error};
       max = static_cast<size_t>(std::min<uint64_t>(max, read_fault_->after_bytes - pos));
     }
-    return real_->Read(buffer, max);
+    return real().Read(buffer, max);
   }
   Result<size_t> ReadAt(uint64_t offset, uint8_t* buffer, size_t n) override {
     if (read_fault_) {
       if (offset >= read_fault_->after_bytes) return FileError{read_fault_->error};
       n = static_cast<size_t>(std::min<uint64_t>(n, read_fault_->after_bytes - offset));
     }
-    return real_->ReadAt(offset, buffer, n);
+    return real().ReadAt(offset, buffer, n);
   }
-  void Skip(uint64_t n) override { real_->Skip(n); }
-  bool AtEnd() const override { return real_->AtEnd(); }
-  uint64_t Position() const override { return real_->Position(); }
-  uint64_t Size() const override { return real_->Size(); }
   Result<void> Close() override {
-    Result<void> closed = real_->Close();
+    Result<void> closed = real().Close();
     if (close_fault_) return FileError{close_fault_->error};
     return closed;
   }
 
  private:
-  std::unique_ptr<InputFile> real_;
   const Fault* read_fault_;
   const Fault* close_fault_;
 };
@@ -52,17 +47,17 @@ const Fault* FaultyFileSystem::Find(FsOperation operation, const Text& path) con
 
 std::unique_ptr<DirListing> FaultyFileSystem::OpenListing(const Text& directory, bool is_start) {
   if (Find(FsOperation::kList, directory)) return nullptr;
-  return real_.OpenListing(directory, is_start);
+  return real().OpenListing(directory, is_start);
 }
 
 Result<uint64_t> FaultyFileSystem::FileLength(const Text& path) {
   if (const Fault* f = Find(FsOperation::kLength, path)) return FileError{f->error};
-  return real_.FileLength(path);
+  return real().FileLength(path);
 }
 
 Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenRead(const Text& path) {
   if (const Fault* f = Find(FsOperation::kOpen, path)) return FileError{f->error};
-  Result<std::unique_ptr<InputFile>> file = real_.OpenRead(path);
+  Result<std::unique_ptr<InputFile>> file = real().OpenRead(path);
   if (!file) return file;
   const Fault* read = Find(FsOperation::kRead, path);
   const Fault* close = Find(FsOperation::kClose, path);
@@ -74,22 +69,22 @@ Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenRead(const Text& path) 
 Result<Text> FaultyFileSystem::CurrentDirectory(char16_t drive_letter) {
   Text drive{drive_letter, u':'};
   if (const Fault* f = Find(FsOperation::kCurrentDirectory, drive)) return FileError{f->error};
-  return real_.CurrentDirectory(drive_letter);
+  return real().CurrentDirectory(drive_letter);
 }
 
 Result<void> FaultyFileSystem::MakeCurrent(const Text& directory) {
   if (const Fault* f = Find(FsOperation::kMakeCurrent, directory)) return FileError{f->error};
-  return real_.MakeCurrent(directory);
+  return real().MakeCurrent(directory);
 }
 
 Result<std::string> FaultyFileSystem::ReadSmallFile(const Text& path) {
   if (const Fault* f = Find(FsOperation::kReadSmallFile, path)) return FileError{f->error};
-  return real_.ReadSmallFile(path);
+  return real().ReadSmallFile(path);
 }
 
 Result<void> FaultyFileSystem::ReplaceFile(const Text& path, const std::string& contents) {
   if (const Fault* f = Find(FsOperation::kReplaceFile, path)) return FileError{f->error};
-  return real_.ReplaceFile(path, contents);
+  return real().ReplaceFile(path, contents);
 }
 
 }  // namespace quorvex

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace quorvex {
 
@@ -29,9 +29,9 @@ struct Fault {
   uint64_t after_bytes = 0;
 };
 
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public ForwardingFileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
+  explicit FaultyFileSystem(FileSystem& real) : ForwardingFileSystem(real) {}
 
   void Add(Fault fault) { faults_.push_back(std::move(fault)); }
   void Clear() { faults_.clear(); }
@@ -39,17 +39,14 @@ class FaultyFileSystem : public FileSystem {
   std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override;
   Result<uint64_t> FileLength(const Text& path) override;
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override;
-  std::vector<Drive> Drives() override { return real_.Drives(); }
   Result<Text> CurrentDirectory(char16_t drive_letter) override;
   Result<void> MakeCurrent(const Text& directory) override;
-  Text ExecutablePath() override { return real_.ExecutablePath(); }
   Result<std::string> ReadSmallFile(const Text& path) override;
   Result<void> ReplaceFile(const Text& path, const std::string& contents) override;
 
  private:
   const Fault* Find(FsOperation operation, const Text& path) const;
 
-  FileSystem& real_;
   std::vector<Fault> faults_;
 };
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <set>
 
+#include "platform/forwarding_file_system.h"
 #include "platform/paths.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/engine_fixture.h"
@@ -33,9 +34,9 @@ constexpr auto kBound = 60s;
 
 // A file system that changes the real tree at chosen moments of a search:
 // between the listing and the use of an entry, or between two reads.
-class RacingFileSystem : public FileSystem {
+class RacingFileSystem : public ForwardingFileSystem {
  public:
-  explicit RacingFileSystem(FileSystem& real) : real_(real) {}
+  explicit RacingFileSystem(FileSystem& real) : ForwardingFileSystem(real) {}
 
   // Each gets the path the engine is about to use.
   std::function<void(const Text&)> before_listing, before_length, before_open;
@@ -44,57 +45,41 @@ class RacingFileSystem : public FileSystem {
 
   std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override {
     if (before_listing) before_listing(directory);
-    return real_.OpenListing(directory, is_start);
+    return real().OpenListing(directory, is_start);
   }
   Result<uint64_t> FileLength(const Text& path) override {
     if (before_length) before_length(path);
-    return real_.FileLength(path);
+    return real().FileLength(path);
   }
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override {
     if (before_open) before_open(path);
-    Result<std::unique_ptr<InputFile>> file = real_.OpenRead(path);
+    Result<std::unique_ptr<InputFile>> file = real().OpenRead(path);
     if (!file || !after_read) return file;
     return std::unique_ptr<InputFile>(
         std::make_unique<RacingInputFile>(std::move(file.value()), path, after_read));
   }
-  std::vector<Drive> Drives() override { return real_.Drives(); }
-  Result<Text> CurrentDirectory(char16_t letter) override { return real_.CurrentDirectory(letter); }
-  Result<void> MakeCurrent(const Text& directory) override { return real_.MakeCurrent(directory); }
-  Text ExecutablePath() override { return real_.ExecutablePath(); }
-  Result<std::string> ReadSmallFile(const Text& path) override { return real_.ReadSmallFile(path); }
-  Result<void> ReplaceFile(const Text& path, const std::string& contents) override {
-    return real_.ReplaceFile(path, contents);
-  }
 
  private:
-  class RacingInputFile : public InputFile {
+  class RacingInputFile : public ForwardingInputFile {
    public:
     RacingInputFile(std::unique_ptr<InputFile> real, Text path,
                     std::function<void(const Text&, uint64_t)> hook)
-        : real_(std::move(real)), path_(std::move(path)), hook_(std::move(hook)) {}
+        : ForwardingInputFile(std::move(real)), path_(std::move(path)), hook_(std::move(hook)) {}
     Result<size_t> Read(uint8_t* buffer, size_t max) override {
-      Result<size_t> got = real_->Read(buffer, max);
-      hook_(path_, real_->Position());
+      Result<size_t> got = real().Read(buffer, max);
+      hook_(path_, Position());
       return got;
     }
     Result<size_t> ReadAt(uint64_t offset, uint8_t* buffer, size_t n) override {
-      Result<size_t> got = real_->ReadAt(offset, buffer, n);
+      Result<size_t> got = real().ReadAt(offset, buffer, n);
       hook_(path_, offset + (got ? *got : 0));
       return got;
     }
-    void Skip(uint64_t n) override { real_->Skip(n); }
-    bool AtEnd() const override { return real_->AtEnd(); }
-    uint64_t Position() const override { return real_->Position(); }
-    uint64_t Size() const override { return real_->Size(); }
-    Result<void> Close() override { return real_->Close(); }
 
    private:
-    std::unique_ptr<InputFile> real_;
     Text path_;
     std::function<void(const Text&, uint64_t)> hook_;
   };
-
-  FileSystem& real_;
 };
 
 // What a bounded search left in the window.

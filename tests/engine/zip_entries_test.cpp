@@ -1,5 +1,7 @@
 #include "engine/zip_entries.h"
 
+#include "platform/forwarding_file_system.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/forwarding_file_system.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/platform_skips.h"
 #include "tests/support/zip_archives.h"
@@ -478,57 +481,38 @@ with zipfile.ZipFile(path, 'w') as z:
 }
 
 // Records where each read of an opened file starts and how long it is.
-class ReadRecorder : public FileSystem {
+class ReadRecorder : public ForwardingFileSystem {
  public:
   struct Access {
     uint64_t offset;
     size_t length;
   };
-  explicit ReadRecorder(FileSystem& real) : real_(real) {}
+  explicit ReadRecorder(FileSystem& real) : ForwardingFileSystem(real) {}
   std::vector<Access> reads;
 
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override {
-    Result<std::unique_ptr<InputFile>> file = real_.OpenRead(path);
+    Result<std::unique_ptr<InputFile>> file = real().OpenRead(path);
     if (!file) return file;
     return std::unique_ptr<InputFile>(std::make_unique<File>(std::move(*file), reads));
   }
-  std::unique_ptr<DirListing> OpenListing(const Text& d, bool start) override {
-    return real_.OpenListing(d, start);
-  }
-  Result<uint64_t> FileLength(const Text& path) override { return real_.FileLength(path); }
-  std::vector<Drive> Drives() override { return real_.Drives(); }
-  Result<Text> CurrentDirectory(char16_t d) override { return real_.CurrentDirectory(d); }
-  Result<void> MakeCurrent(const Text& d) override { return real_.MakeCurrent(d); }
-  Text ExecutablePath() override { return real_.ExecutablePath(); }
-  Result<std::string> ReadSmallFile(const Text& p) override { return real_.ReadSmallFile(p); }
-  Result<void> ReplaceFile(const Text& p, const std::string& c) override {
-    return real_.ReplaceFile(p, c);
-  }
 
  private:
-  class File : public InputFile {
+  class File : public ForwardingInputFile {
    public:
     File(std::unique_ptr<InputFile> real, std::vector<Access>& reads)
-        : real_(std::move(real)), reads_(reads) {}
+        : ForwardingInputFile(std::move(real)), reads_(reads) {}
     Result<size_t> Read(uint8_t* buffer, size_t max) override {
-      reads_.push_back({real_->Position(), max});
-      return real_->Read(buffer, max);
+      reads_.push_back({Position(), max});
+      return real().Read(buffer, max);
     }
     Result<size_t> ReadAt(uint64_t offset, uint8_t* buffer, size_t n) override {
       reads_.push_back({offset, n});
-      return real_->ReadAt(offset, buffer, n);
+      return real().ReadAt(offset, buffer, n);
     }
-    void Skip(uint64_t n) override { real_->Skip(n); }
-    bool AtEnd() const override { return real_->AtEnd(); }
-    uint64_t Position() const override { return real_->Position(); }
-    uint64_t Size() const override { return real_->Size(); }
-    Result<void> Close() override { return real_->Close(); }
 
    private:
-    std::unique_ptr<InputFile> real_;
     std::vector<Access>& reads_;
   };
-  FileSystem& real_;
 };
 
 // Only headers, names, descriptors and the central directory are read: no
