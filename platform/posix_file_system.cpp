@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/bounded_input_file.h"
 #include "platform/paths.h"
 
 namespace quorvex {
@@ -103,41 +104,12 @@ class PosixListing : public DirListing {
   std::function<void()> on_close_;
 };
 
-class PosixInputFile : public InputFile {
+class PosixInputFile : public BoundedInputFile {
  public:
-  PosixInputFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  PosixInputFile(int fd, uint64_t size) : BoundedInputFile(size), fd_(fd) {}
   ~PosixInputFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
-
-  Result<size_t> Read(uint8_t* buffer, size_t max) override {
-    Result<size_t> got = ReadAt(position_, buffer, max);
-    if (!got) return got;
-    if (*got == 0) ended_ = true;  // shrank since it was opened
-    position_ += *got;
-    return got;
-  }
-
-  Result<size_t> ReadAt(uint64_t offset, uint8_t* buffer, size_t n) override {
-    if (offset >= size_) return size_t{0};
-    n = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
-    size_t done = 0;
-    while (done < n) {
-      ssize_t r = pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return FileError{ErrorNumberOf(errno)};
-      }
-      if (r == 0) break;
-      done += static_cast<size_t>(r);
-    }
-    return done;
-  }
-
-  void Skip(uint64_t n) override { position_ = std::min(size_, position_ + n); }
-  bool AtEnd() const override { return ended_ || position_ >= size_; }
-  uint64_t Position() const override { return position_; }
-  uint64_t Size() const override { return size_; }
 
   Result<void> Close() override {
     int fd = fd_;
@@ -146,11 +118,17 @@ class PosixInputFile : public InputFile {
     return {};
   }
 
+ protected:
+  Result<size_t> ReadOnce(uint64_t offset, uint8_t* buffer, size_t n) override {
+    for (;;) {
+      ssize_t r = pread(fd_, buffer, n, static_cast<off_t>(offset));
+      if (r >= 0) return static_cast<size_t>(r);
+      if (errno != EINTR) return FileError{ErrorNumberOf(errno)};
+    }
+  }
+
  private:
   int fd_;
-  uint64_t size_;
-  uint64_t position_ = 0;
-  bool ended_ = false;
 };
 
 // The common case of an absolute path with nothing to resolve or map

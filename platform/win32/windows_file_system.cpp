@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 
+#include "platform/bounded_input_file.h"
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/windows_api.h"
 
@@ -105,46 +106,12 @@ class WindowsListing : public DirListing {
   bool first_ = true;
 };
 
-class WindowsInputFile : public InputFile {
+class WindowsInputFile : public BoundedInputFile {
  public:
-  WindowsInputFile(HANDLE file, uint64_t size) : file_(file), size_(size) {}
+  WindowsInputFile(HANDLE file, uint64_t size) : BoundedInputFile(size), file_(file) {}
   ~WindowsInputFile() override {
     if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
   }
-
-  Result<size_t> Read(uint8_t* buffer, size_t max) override {
-    Result<size_t> got = ReadAt(position_, buffer, max);
-    if (!got) return got;
-    if (*got == 0) ended_ = true;  // shrank since it was opened
-    position_ += *got;
-    return got;
-  }
-
-  Result<size_t> ReadAt(uint64_t offset, uint8_t* buffer, size_t n) override {
-    if (offset >= size_) return size_t{0};
-    n = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
-    size_t done = 0;
-    while (done < n) {
-      const uint64_t at = offset + done;
-      OVERLAPPED place{};
-      place.Offset = static_cast<DWORD>(at);
-      place.OffsetHigh = static_cast<DWORD>(at >> 32);
-      const DWORD want = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 30));
-      DWORD got = 0;
-      if (!ReadFile(file_, buffer + done, want, &got, &place)) {
-        if (GetLastError() == ERROR_HANDLE_EOF) break;
-        return FileError{ErrorNumberOfWindowsError(GetLastError())};
-      }
-      if (got == 0) break;
-      done += got;
-    }
-    return done;
-  }
-
-  void Skip(uint64_t n) override { position_ = std::min(size_, position_ + n); }
-  bool AtEnd() const override { return ended_ || position_ >= size_; }
-  uint64_t Position() const override { return position_; }
-  uint64_t Size() const override { return size_; }
 
   Result<void> Close() override {
     HANDLE file = file_;
@@ -155,11 +122,20 @@ class WindowsInputFile : public InputFile {
     return {};
   }
 
+ protected:
+  Result<size_t> ReadOnce(uint64_t offset, uint8_t* buffer, size_t n) override {
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(offset);
+    place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(n, 1u << 30));
+    DWORD got = 0;
+    if (ReadFile(file_, buffer, want, &got, &place)) return static_cast<size_t>(got);
+    if (GetLastError() == ERROR_HANDLE_EOF) return size_t{0};
+    return FileError{ErrorNumberOfWindowsError(GetLastError())};
+  }
+
  private:
   HANDLE file_;
-  uint64_t size_;
-  uint64_t position_ = 0;
-  bool ended_ = false;
 };
 
 Result<void> WriteAll(HANDLE file, const std::string& contents) {
