@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "window/form1.h"
 
 namespace quorvex {

@@ -12,8 +12,8 @@
 
 #include "app/command_line.h"
 #include "app/form_settings.h"
-#include "app/integrity/self_check.h"
-#include "platform/posix_file_system.h"
+#include "integrity/self_check.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/qt/desktop_open.h"
 #include "platform/qt/message_box.h"
 #include "window/form1.h"

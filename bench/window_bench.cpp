@@ -14,8 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/text.h"
-#include "platform/posix_file_system.h"
+#include "base/text.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/qt/check_box.h"
 #include "platform/qt/item_list.h"
 #include "platform/qt/line_edit.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace quorvex {
 

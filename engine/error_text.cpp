@@ -1,7 +1,7 @@
 #include "engine/error_text.h"
 
 #include "engine/search_engine.h"
-#include "engine/texts.h"
+#include "engine/search_texts.h"
 
 namespace quorvex {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace quorvex {
 

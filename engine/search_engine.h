@@ -11,8 +11,8 @@
 #include "engine/contained_text.h"
 #include "engine/mask_match.h"
 #include "engine/search_window.h"
-#include "engine/text.h"
-#include "engine/texts.h"
+#include "base/text.h"
+#include "engine/search_texts.h"
 #include "platform/file_system.h"
 
 namespace quorvex {

@@ -4,7 +4,7 @@
 // window of quorvex-find both implement it.
 #pragma once
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace quorvex {
 

@@ -4,7 +4,7 @@
 
 #include "engine/search_engine.h"
 #include "engine/zip_reader.h"
-#include "platform/code_page.h"
+#include "base/code_page.h"
 
 namespace quorvex {
 

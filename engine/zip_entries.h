@@ -1,7 +1,7 @@
 // The names of archive entries as the mask sees them.
 #pragma once
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace quorvex {
 

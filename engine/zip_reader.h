@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/result.h"
+#include "base/result.h"
 #include "platform/file_system.h"
 
 namespace quorvex {

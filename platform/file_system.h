@@ -2,7 +2,7 @@
 // ("c:\home\anna\briefe\"), error numbers instead of errno, and only the
 // operations the search, the folder selection and the settings need. The
 // POSIX implementation lives in posix_file_system.*, a fault-injecting
-// wrapper for tests in faulty_file_system.*.
+// wrapper for tests in tests/support/faulty_file_system.*.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/result.h"
-#include "engine/text.h"
+#include "base/result.h"
+#include "base/text.h"
 
 namespace quorvex {
 

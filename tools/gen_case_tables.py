@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes engine/case_tables.inc: the simple lower- and upper-case mappings of
+"""Writes base/case_tables.inc: the simple lower- and upper-case mappings of
 the 16-bit code points, as pairs (code point, mapped code point), from
 Python's Unicode database. Run it again when the wanted Unicode version
-changes: python3 tools/gen_case_tables.py > engine/case_tables.inc"""
+changes: python3 tools/gen_case_tables.py > base/case_tables.inc"""
 import unicodedata
 
 

@@ -17,7 +17,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "engine/texts.h"
+#include "engine/search_texts.h"
 #include "platform/paths.h"
 #include "platform/qt/check_box.h"
 #include "platform/qt/clipboard_box.h"

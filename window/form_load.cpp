@@ -2,7 +2,7 @@
 #include <QCloseEvent>
 #include <QScreen>
 
-#include "engine/texts.h"
+#include "engine/search_texts.h"
 #include "platform/qt/check_box.h"
 #include "platform/qt/directory_list.h"
 #include "platform/qt/item_list.h"

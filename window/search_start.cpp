@@ -3,7 +3,7 @@
 #include <QPushButton>
 
 #include "engine/mask_match.h"
-#include "engine/texts.h"
+#include "engine/search_texts.h"
 #include "platform/qt/check_box.h"
 #include "platform/qt/directory_list.h"
 #include "platform/qt/drive_list.h"

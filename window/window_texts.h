@@ -1,5 +1,5 @@
 // Every German text the window shows, in one place. The refusals of a start
-// and the status texts of a run are the engine's (engine/texts.h).
+// and the status texts of a run are the engine's (engine/search_texts.h).
 #pragma once
 
 namespace quorvex::window_texts {

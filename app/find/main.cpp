@@ -12,14 +12,14 @@
 #include <string>
 
 #include "app/find/find_texts.h"
-#include "engine/headless_window.h"
+#include "engine/memory_window.h"
 #include "engine/search_engine.h"
 #include "platform/paths.h"
 #include "platform/process_io.h"
 #if defined(_WIN32)
 #include "platform/win32/windows_file_system.h"
 #else
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #endif
 
 namespace quorvex {

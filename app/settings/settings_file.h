@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/result.h"
-#include "engine/text.h"
+#include "base/result.h"
+#include "base/text.h"
 #include "platform/file_system.h"
 
 namespace quorvex {

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/headless_window.h"
+#include "engine/memory_window.h"
 #include "engine/search_engine.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/reference.h"
 #include "fuzz/support/scratch_file.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace quorvex::fuzz {
 namespace {

@@ -8,7 +8,7 @@
 #include "app/settings/settings_file.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/scratch_file.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace quorvex::fuzz {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace quorvex::fuzz {
 

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace quorvex {
 

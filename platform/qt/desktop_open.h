@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/file_system.h"
 
 namespace quorvex {

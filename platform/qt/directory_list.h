@@ -6,8 +6,8 @@
 
 #include <QListWidget>
 
-#include "engine/result.h"
-#include "engine/text.h"
+#include "base/result.h"
+#include "base/text.h"
 #include "platform/file_system.h"
 
 namespace quorvex {

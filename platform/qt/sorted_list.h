@@ -6,7 +6,7 @@
 
 #include <QFrame>
 
-#include "engine/sorted_queue.h"
+#include "base/sorted_queue.h"
 
 namespace quorvex {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_texts.h"
-#include "app/integrity/self_check.h"
-#include "app/integrity/stamp_block.h"
+#include "integrity/integrity_texts.h"
+#include "integrity/self_check.h"
+#include "integrity/stamp_block.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
 
@@ -57,7 +57,7 @@ TEST(QuorvexProgram, ACopyWithOneByteChangedOutsideTheStampRefusesToStart) {
     EXPECT_EQ(run.exit_status, kRefusedStartExitStatus);
     // Qt may have something to say about its environment as well.
     const std::vector<std::string> lines = SplitLines(run.err);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), app_texts::kExecutableModified), lines.end())
+    EXPECT_NE(std::find(lines.begin(), lines.end(), integrity_texts::kExecutableModified), lines.end())
         << run.err;
     EXPECT_FALSE(std::filesystem::exists(tree.Posix("quorvex.cfg")));
   }

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvex::testing {

@@ -17,7 +17,7 @@
 #include <functional>
 #include <set>
 
-#include "platform/forwarding_file_system.h"
+#include "tests/support/forwarding_file_system.h"
 #include "platform/paths.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/engine_fixture.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/texts.h"
+#include "engine/search_texts.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/zip_archives.h"

@@ -1,6 +1,6 @@
 #include "engine/zip_entries.h"
 
-#include "platform/forwarding_file_system.h"
+#include "tests/support/forwarding_file_system.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/forwarding_file_system.h"
+#include "tests/support/forwarding_file_system.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/platform_skips.h"
 #include "tests/support/zip_archives.h"

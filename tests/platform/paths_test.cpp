@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "tests/support/temp_tree.h"
 
 namespace quorvex::testing {

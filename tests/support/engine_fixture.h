@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/headless_window.h"
+#include "engine/memory_window.h"
 #include "engine/search_engine.h"
-#include "platform/faulty_file_system.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_tree.h"
 #if defined(_WIN32)
 #include "platform/win32/windows_file_system.h"
 #else
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #endif
 
 namespace quorvex::testing {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace quorvex::testing {
 

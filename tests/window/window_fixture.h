@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/texts.h"
-#include "platform/faulty_file_system.h"
-#include "platform/posix_file_system.h"
+#include "engine/search_texts.h"
+#include "tests/support/faulty_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/qt/check_box.h"
 #include "platform/qt/clipboard_box.h"
 #include "platform/qt/directory_list.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "tests/support/temp_tree.h"
 
 namespace quorvex {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/texts.h"
+#include "engine/search_texts.h"
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/run_program.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/engine_fixture.h"

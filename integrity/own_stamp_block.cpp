@@ -2,8 +2,8 @@
 // program that is stamped after every link compiles this file in (see
 // quorvex_self_checked in CMakeLists.txt): calling CheckOwnExecutable
 // anywhere else fails at link time instead of refusing every start.
-#include "app/integrity/self_check.h"
-#include "app/integrity/stamp_block.h"
+#include "integrity/self_check.h"
+#include "integrity/stamp_block.h"
 
 #if defined(__has_attribute)
 #if __has_attribute(retain)

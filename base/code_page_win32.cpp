@@ -1,6 +1,12 @@
-#include "platform/code_page.h"
+#include "base/code_page.h"
 
-#include "platform/win32/windows_api.h"
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 
 namespace quorvex {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/texts.h"
+#include "engine/search_texts.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
 #include <gtest/gtest.h>

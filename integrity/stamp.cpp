@@ -1,4 +1,4 @@
-#include "app/integrity/stamp.h"
+#include "integrity/stamp.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/integrity/file_digest.h"
-#include "app/integrity/stamp_block.h"
+#include "integrity/file_digest.h"
+#include "integrity/stamp_block.h"
 
 namespace quorvex::integrity {
 namespace {

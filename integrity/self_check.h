@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "app/integrity/stamp_block.h"
+#include "integrity/stamp_block.h"
 
 namespace quorvex {
 

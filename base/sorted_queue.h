@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace quorvex {
 

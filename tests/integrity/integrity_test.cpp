@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_texts.h"
-#include "app/integrity/self_check.h"
-#include "app/integrity/stamp.h"
-#include "app/integrity/stamp_block.h"
+#include "integrity/integrity_texts.h"
+#include "integrity/self_check.h"
+#include "integrity/stamp.h"
+#include "integrity/stamp_block.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
 
@@ -84,7 +84,7 @@ TEST_F(SelfCheckTest, ACopyWithOneByteChangedRefusesToStart) {
     SCOPED_TRACE(place.where);
     const ProgramRun run = RunProgram(Copy("changed", WithByteChanged(place.at)), {});
     EXPECT_EQ(run.exit_status, kRefusedStartExitStatus);
-    EXPECT_EQ(run.err, Line(app_texts::kExecutableModified));
+    EXPECT_EQ(run.err, Line(integrity_texts::kExecutableModified));
   }
   const ProgramRun longer = RunProgram(Copy("longer", probe + '\0'), {});
   EXPECT_EQ(longer.exit_status, kRefusedStartExitStatus);
@@ -96,7 +96,7 @@ TEST_F(SelfCheckTest, AnEmptyStampRefusesToStart) {
                 '\0');
   const ProgramRun run = RunProgram(Copy("empty", bytes), {});
   EXPECT_EQ(run.exit_status, kRefusedStartExitStatus);
-  EXPECT_EQ(run.err, Line(app_texts::kExecutableNotStamped));
+  EXPECT_EQ(run.err, Line(integrity_texts::kExecutableNotStamped));
 }
 
 TEST_F(SelfCheckTest, StampingAgainIsStableAndAcceptsAChangedFile) {
@@ -122,7 +122,7 @@ TEST_F(SelfCheckTest, AFileThatCannotBeReadIsNotJudgedAndStarts) {
                                  {"--reuid=65534", "--regid=65534", "--clear-groups", copy})
                     : RunProgram(copy, {});
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.err, Line(app_texts::kExecutableUnreadable));
+  EXPECT_EQ(run.err, Line(integrity_texts::kExecutableUnreadable));
 }
 
 TEST(Stamp, RefusesAFileWithoutOrWithTwoBlocks) {

@@ -1,8 +1,8 @@
-#include "engine/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/sorted_queue.h"
+#include "base/sorted_queue.h"
 
 namespace quorvex {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/forwarding_file_system.h"
+#include "tests/support/forwarding_file_system.h"
 
 namespace quorvex {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/integrity/stamp.h"
+#include "integrity/stamp.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

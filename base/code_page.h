@@ -4,7 +4,7 @@
 // process.
 #pragma once
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace quorvex {
 

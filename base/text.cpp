@@ -1,4 +1,4 @@
-#include "engine/text.h"
+#include "base/text.h"
 
 #include <array>
 
@@ -9,7 +9,7 @@ struct CasePair {
   char16_t from;
   char16_t to;
 };
-#include "engine/case_tables.inc"
+#include "base/case_tables.inc"
 
 struct CaseTable {
   std::array<char16_t, 65536> map;

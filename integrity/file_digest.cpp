@@ -1,4 +1,4 @@
-#include "app/integrity/file_digest.h"
+#include "integrity/file_digest.h"
 
 #include <nettle/sha2.h>
 #include <unistd.h>

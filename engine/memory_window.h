@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/search_window.h"
-#include "engine/sorted_queue.h"
-#include "engine/texts.h"
+#include "base/sorted_queue.h"
+#include "engine/search_texts.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "app/integrity/self_check.h"
+#include "integrity/self_check.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_texts.h"
-#include "app/integrity/file_digest.h"
+#include "integrity/integrity_texts.h"
+#include "integrity/file_digest.h"
 
 namespace quorvex {
 namespace {
@@ -60,13 +60,13 @@ const char* VerdictMessage(IntegrityVerdict verdict) {
     case IntegrityVerdict::kIntact:
       return nullptr;
     case IntegrityVerdict::kModified:
-      return app_texts::kExecutableModified;
+      return integrity_texts::kExecutableModified;
     case IntegrityVerdict::kNotStamped:
-      return app_texts::kExecutableNotStamped;
+      return integrity_texts::kExecutableNotStamped;
     case IntegrityVerdict::kUnreadable:
-      return app_texts::kExecutableUnreadable;
+      return integrity_texts::kExecutableUnreadable;
   }
-  return app_texts::kExecutableModified;
+  return integrity_texts::kExecutableModified;
 }
 
 bool StartAllowed(IntegrityVerdict verdict) {

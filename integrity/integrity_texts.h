@@ -1,7 +1,7 @@
-// The German texts of app/: the start-up and the settings.
+// The German lines of the self-check at start.
 #pragma once
 
-namespace quorvex::app_texts {
+namespace quorvex::integrity_texts {
 
 // Lines on standard error from the integrity self-check at start.
 inline constexpr char kExecutableModified[] =
@@ -11,4 +11,4 @@ inline constexpr char kExecutableNotStamped[] =
 inline constexpr char kExecutableUnreadable[] =
     "Quorvex: Die Programmdatei kann nicht gelesen und daher nicht geprüft werden.";
 
-}  // namespace quorvex::app_texts
+}  // namespace quorvex::integrity_texts
