@@ -8,14 +8,18 @@
 #include <optional>
 #include <vector>
 
-#include "engine/contained_text.h"
-#include "engine/mask_match.h"
-#include "engine/search_window.h"
 #include "base/text.h"
+#include "engine/contained_text.h"
+#include "engine/file_work.h"
+#include "engine/mask_match.h"
 #include "engine/search_texts.h"
+#include "engine/search_window.h"
 #include "platform/file_system.h"
 
 namespace quorvex {
+
+class JobRing;
+class WorkerPool;
 
 inline constexpr int kDefaultCap = 32765;
 
@@ -30,7 +34,8 @@ void PrepareSearchText(const Text& typed, bool case_sensitive, Text& search_text
 
 class SearchEngine {
  public:
-  SearchEngine(SearchWindow& window, FileSystem& fs) : window_(window), fs_(fs) {}
+  SearchEngine(SearchWindow& window, FileSystem& fs);
+  ~SearchEngine();
 
   // Window-level values.
   int16_t StopFlag = -1;  // set (-1) while idle or a stop was requested
@@ -40,6 +45,12 @@ class SearchEngine {
   // The most items either list may hold before a run stops; quorvex-find's
   // --no-cap lifts it.
   int cap = kDefaultCap;
+
+  // Threads for the per-file work of a search: 0 the default (one per core,
+  // at most kMaxDefaultThreads), 1 the engine's thread alone. With more, the
+  // work of the files ahead runs on workers and the results, error lines and
+  // status texts are exactly those of the run on one thread.
+  int threads = 0;
 
   // The directory search from wo, and on request every directory below it.
   void SucheDatein(const Text& wo);
@@ -62,7 +73,10 @@ class SearchEngine {
     int run = 0;  // which run this is, counted by runs_started_
     int counter = 256;
   };
-  Progress StartRun() { return Progress{++runs_started_}; }
+  Progress StartRun() {
+    EndWorkAhead();  // of a run this one starts inside
+    return Progress{++runs_started_};
+  }
   // Status text and pending events on the 1st and every 257th entry. The
   // text is only built when it is shown. False when a new run was started
   // while the events ran (a second press of Starte after a stop): the lists
@@ -86,6 +100,39 @@ class SearchEngine {
   const CompiledMask* MaskFor(const Text& mask);  // nullptr: invalid mask
   const ContainedText& MatcherForSearchText();
 
+  // The run on workers (read_ahead.cpp): the ring of its jobs, or nullptr
+  // when it runs on the engine's thread alone.
+  std::shared_ptr<JobRing> RingForRun(size_t text_length);
+  void EndWorkAhead();
+  void WalkAhead(JobRing& ring, const Text& start, const CompiledMask* mask, size_t text_length,
+                 Progress& progress);
+  void NarrowAhead(JobRing& ring, size_t text_length, Progress& progress);
+  template <class WalkOne>
+  void CommitInOrder(JobRing& ring, Progress& progress, WalkOne& walk_one);
+  void CommitJob(JobRing& ring, uint32_t seq);
+
+  // Reports straight into the lists, for the work done on the engine's thread.
+  class Reporter : public ReportSink {
+   public:
+    explicit Reporter(SearchEngine& engine) : engine_(engine) {}
+    void Listed(const Text& item) override { engine_.AppendResult(item); }
+    void Failed(const Text& path, int error) override { engine_.TranslateErr(path, error); }
+
+   private:
+    SearchEngine& engine_;
+  };
+  class DiskAccess : public FileAccess {
+   public:
+    explicit DiskAccess(FileSystem& fs) : fs_(fs) {}
+    Result<uint64_t> FileLength(const Text& path) override { return fs_.FileLength(path); }
+    Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override {
+      return fs_.OpenRead(path);
+    }
+
+   private:
+    FileSystem& fs_;
+  };
+
   SearchWindow& window_;
   FileSystem& fs_;
 
@@ -95,9 +142,11 @@ class SearchEngine {
   bool mask_built_ = false;
   Text matcher_text_;
   bool matcher_case_ = false;
-  std::unique_ptr<ContainedText> matcher_;
+  std::shared_ptr<const ContainedText> matcher_;
   std::vector<uint8_t> read_buffer_;
   int runs_started_ = 0;
+  std::unique_ptr<WorkerPool> pool_;
+  int listings_ahead_ = 0;  // listings a run on workers may hold open
 };
 
 }  // namespace quorvex

@@ -1,6 +1,7 @@
 // SearchResults: narrows the current result list by the mask and the text,
 // through the sorted work queue, instead of walking the disk.
 #include "engine/search_engine.h"
+#include "engine/worker_pool.h"
 
 namespace quorvex {
 
@@ -21,6 +22,14 @@ void SearchEngine::SearchResults() {
   window_.ClearItems(ListBox::kErrLog);
 
   const size_t text_length = SearchText.size();
+  if (text_length > 0) {
+    if (std::shared_ptr<JobRing> ring = RingForRun(text_length)) {
+      NarrowAhead(*ring, text_length, progress);
+      EndWorkAhead();
+      FinishRun();
+      return;
+    }
+  }
   while (window_.ItemCount(ListBox::kList2) > 0 && StopFlag == 0) {
     const Text item = window_.Item(ListBox::kList2, 0);
     window_.RemoveItem(ListBox::kList2, 0);

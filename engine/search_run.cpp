@@ -70,31 +70,27 @@ const CompiledMask* SearchEngine::MaskFor(const Text& mask) {
 const ContainedText& SearchEngine::MatcherForSearchText() {
   bool case_sensitive = window_.IsChecked(CheckBox::kTextCaseSensiv);
   if (!matcher_ || matcher_text_ != SearchText || matcher_case_ != case_sensitive) {
-    matcher_ = std::make_unique<ContainedText>(SearchText, case_sensitive);
+    matcher_ = std::make_shared<const ContainedText>(SearchText, case_sensitive);
     matcher_text_ = SearchText;
     matcher_case_ = case_sensitive;
   }
   return *matcher_;
 }
 
-// The hit step of a selected file: with a search text, a file at least as
-// long as the text is searched, a shorter one is listed only when the test
-// is inverted (it cannot contain the text); without one the file is listed.
+// The hit step of a selected file: with a search text, the file's length and
+// contents decide (TestFile); without one the file is listed.
 void SearchEngine::HitStep(const Text& path, size_t text_length, bool is_archive_entry) {
   if (text_length == 0 || is_archive_entry) {
     AppendResult(path);
     return;
   }
-  Result<uint64_t> length = fs_.FileLength(path);
-  if (!length) {
-    if (length.error() != kNotRegularFile) TranslateErr(path, length.error());
-    return;
-  }
-  if (*length >= text_length) {
-    SucheDrinnen(path);
-  } else if (window_.IsChecked(CheckBox::kTextExclude)) {
-    AppendResult(path);
-  }
+  FileTests tests;
+  tests.matcher = &MatcherForSearchText();
+  tests.text_length = text_length;
+  tests.text_exclude = window_.IsChecked(CheckBox::kTextExclude);
+  DiskAccess disk(fs_);
+  Reporter reporter(*this);
+  TestFile(disk, path, tests, read_buffer_, reporter);
 }
 
 }  // namespace quorvex

@@ -1,52 +1,17 @@
 // SucheDrinnen: reads one file in chunks and lists it by whether it contains
-// the search text in any of its forms.
-#include <cstring>
-
+// the search text in any of its forms (TestContents).
 #include "engine/search_engine.h"
 
 namespace quorvex {
-namespace {
-
-constexpr size_t kChunk = 65526;
-
-}  // namespace
 
 void SearchEngine::SucheDrinnen(const Text& dat) {
-  const ContainedText& matcher = MatcherForSearchText();
-  Result<std::unique_ptr<InputFile>> opened = fs_.OpenRead(dat);
-  if (!opened) {
-    if (opened.error() != kNotRegularFile) TranslateErr(dat, opened.error());
-    return;
-  }
-  InputFile& file = **opened;
-  const size_t carry_max = matcher.Carry();
-  read_buffer_.resize(carry_max + kChunk);
-  uint8_t* buffer = read_buffer_.data();
-  size_t carry = 0;
-  bool found = false;
-  for (;;) {
-    Result<size_t> got = file.Read(buffer + carry, kChunk);
-    if (!got) {
-      (void)file.Close();
-      TranslateErr(dat, got.error());
-      return;
-    }
-    const size_t n = carry + *got;
-    if (*got > 0 && matcher.Found(buffer, n)) {
-      found = true;
-      break;
-    }
-    if (*got == 0 || file.AtEnd()) break;
-    const size_t keep = std::min(carry_max, n);
-    std::memmove(buffer, buffer + n - keep, keep);
-    carry = keep;
-  }
-  Result<void> closed = file.Close();
-  if (!closed) {
-    TranslateErr(dat, closed.error());
-    return;
-  }
-  if (found != window_.IsChecked(CheckBox::kTextExclude)) AppendResult(dat);
+  FileTests tests;
+  tests.matcher = &MatcherForSearchText();
+  tests.text_length = SearchText.size();
+  tests.text_exclude = window_.IsChecked(CheckBox::kTextExclude);
+  DiskAccess disk(fs_);
+  Reporter reporter(*this);
+  TestContents(disk, dat, tests, read_buffer_, reporter);
 }
 
 }  // namespace quorvex

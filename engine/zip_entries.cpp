@@ -3,8 +3,6 @@
 #include "engine/zip_entries.h"
 
 #include "engine/search_engine.h"
-#include "engine/zip_reader.h"
-#include "base/code_page.h"
 
 namespace quorvex {
 
@@ -14,38 +12,15 @@ Text EntryBaseName(TextView name) {
   return Text(name.substr(slash + 1));
 }
 
-// Nothing met inside an archive is an error line: a file that is no archive,
-// a truncated or malformed one only ends the walk. A file that cannot be
-// opened or read is one line, and the entries listed before a failed read
-// stay.
+// No events run while one archive is walked, so the mask and MaskExclude
+// cannot change before it is done.
 void SearchEngine::ListZipEntries(const Text& path) {
-  Result<std::unique_ptr<InputFile>> opened = fs_.OpenRead(path);
-  if (!opened) {
-    if (opened.error() != kNotRegularFile) TranslateErr(path, opened.error());
-    return;
-  }
-  InputFile& archive = **opened;
-  // No events run while one archive is walked, so the mask and MaskExclude
-  // cannot change before it is done.
-  const CompiledMask* mask = MaskFor(window_.MaskText());
-  const bool exclude = window_.IsChecked(CheckBox::kMaskExclude);
-  Text item = path + u'/';
-  const size_t prefix = item.size();
-  Text test_name;
-  const CodePage& page = SystemCodePage();
-  Result<void> walked = WalkZipEntries(archive, [&](std::string_view stored_name) {
-    item.resize(prefix);
-    item += page.Decode(stored_name);
-    test_name = EntryBaseName(TextView(item).substr(prefix));
-    LowerInPlace(test_name);
-    if (Selected(mask && mask->Matches(test_name), exclude)) AppendResult(item);
-  });
-  Result<void> closed = archive.Close();
-  if (!walked) {
-    TranslateErr(path, walked.error());
-  } else if (!closed) {
-    TranslateErr(path, closed.error());
-  }
+  FileTests tests;
+  tests.mask = MaskFor(window_.MaskText());
+  tests.mask_exclude = window_.IsChecked(CheckBox::kMaskExclude);
+  DiskAccess disk(fs_);
+  Reporter reporter(*this);
+  ListArchive(disk, path, tests, reporter);
 }
 
 }  // namespace quorvex

@@ -51,6 +51,23 @@ class InputFile {
   virtual Result<void> Close() = 0;
 };
 
+// The length query and the open of a FileSystem for the workers of a search
+// that runs on several threads: any number of threads may call them at once.
+// Each answers as the FileSystem would, with the current directory of every
+// drive as it stood when this was made. listing: the open listing the file
+// was found in (it reaches its files as the FileSystem does while that
+// listing is the one open), nullptr for a path found elsewhere.
+class ConcurrentFiles {
+ public:
+  virtual ~ConcurrentFiles() = default;
+  virtual Result<uint64_t> FileLength(const Text& path, const DirListing* listing) = 0;
+  virtual Result<std::unique_ptr<InputFile>> OpenRead(const Text& path,
+                                                      const DirListing* listing) = 0;
+  // How many more files and listings the process can have open at once now,
+  // so that the workers never take the last ones.
+  virtual int SpareDescriptors() = 0;
+};
+
 struct Drive {
   char16_t letter;   // 'c'
   std::string root;  // POSIX directory: "/" or "/mnt/d"
@@ -64,6 +81,10 @@ class FileSystem {
   // it cannot be listed. is_start: the start directory of a search, which is
   // listed even where a directory found below would not be entered.
   virtual std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) = 0;
+
+  // The length query and the open for other threads; nullptr where this file
+  // system serves one thread only, and a search on it then runs on one.
+  virtual std::shared_ptr<ConcurrentFiles> ForWorkers() { return nullptr; }
 
   // Length in bytes of a file by its path.
   virtual Result<uint64_t> FileLength(const Text& path) = 0;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -54,7 +55,8 @@ bool ParentMissing(const std::string& posix_path) {
 
 class PosixListing : public DirListing {
  public:
-  PosixListing(DIR* dir, std::function<void()> on_close) : dir_(dir), on_close_(std::move(on_close)) {}
+  PosixListing(DIR* dir, ListedPlace place, std::function<void()> on_close)
+      : dir_(dir), place_(std::move(place)), on_close_(std::move(on_close)) {}
   ~PosixListing() override {
     on_close_();
     closedir(dir_);
@@ -68,6 +70,9 @@ class PosixListing : public DirListing {
     entry.kind = KindOf(d);
     return true;
   }
+
+  // Read by workers while the listing goes on: it never changes.
+  const ListedPlace& place() const { return place_; }
 
  private:
   EntryKind KindOf(const struct dirent* d) const {
@@ -101,6 +106,7 @@ class PosixListing : public DirListing {
   }
 
   DIR* dir_;
+  const ListedPlace place_;
   std::function<void()> on_close_;
 };
 
@@ -203,13 +209,13 @@ int PosixFileSystem::ErrorFor(int error_code, const std::string& posix_path) con
   return ErrorNumberOf(error_code, error_code == ENOENT && ParentMissing(posix_path));
 }
 
-int PosixFileSystem::ErrorFor(int error_code, const Text& path) {
+int PosixFileSystem::ErrorFor(int error_code, const Text& path) const {
   if (error_code != ENOENT) return ErrorNumberOf(error_code);
   Result<std::string> posix = ToPosix(path);
   return ErrorNumberOf(error_code, !posix || ParentMissing(*posix));
 }
 
-Result<std::string> PosixFileSystem::ToPosix(const Text& path) {
+Result<std::string> PosixFileSystem::ToPosix(const Text& path) const {
   if (path.size() < 2 || path[1] != u':') return FileError{64};
   char16_t letter = path[0] >= u'A' && path[0] <= u'Z' ? static_cast<char16_t>(path[0] + 32) : path[0];
   const Drive* drive = FindDrive(letter);
@@ -261,12 +267,10 @@ std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, 
   }
   // While it is listed, files in it are reached relative to its descriptor:
   // one name to resolve instead of the whole path, for every file searched.
-  listed_directory_ = directory;
-  listed_posix_length_ = posix->size();
-  listed_fd_ = dirfd(dir);
-  const int fd_of_this = listed_fd_;
-  return std::make_unique<PosixListing>(dir, [this, fd_of_this] {
-    if (listed_fd_ == fd_of_this) listed_fd_ = -1;
+  listed_ = ListedPlace{dirfd(dir), directory, posix->size()};
+  const int fd_of_this = listed_.fd;
+  return std::make_unique<PosixListing>(dir, listed_, [this, fd_of_this] {
+    if (listed_.fd == fd_of_this) listed_.fd = -1;
   });
 }
 
@@ -284,9 +288,10 @@ bool PosixFileSystem::StillBelowItsParent(const Text& directory, int fd) const {
   return up.st_dev == parent->second.first && up.st_ino == parent->second.second;
 }
 
-bool PosixFileSystem::InListedDirectory(const Text& path, std::string& name) const {
-  const size_t n = listed_directory_.size();
-  if (listed_fd_ < 0 || path.size() <= n || path.compare(0, n, listed_directory_) != 0) return false;
+bool PosixFileSystem::InListedDirectory(const ListedPlace& place, const Text& path,
+                                        std::string& name) const {
+  const size_t n = place.directory.size();
+  if (place.fd < 0 || path.size() <= n || path.compare(0, n, place.directory) != 0) return false;
   TextView rest = TextView(path).substr(n);
   if (rest == u"." || rest == u"..") return false;
   for (char16_t c : rest) {
@@ -295,14 +300,20 @@ bool PosixFileSystem::InListedDirectory(const Text& path, std::string& name) con
   name = NameToSystem(rest);
   // A path the system would refuse whole is refused here too (error 64), so
   // a file is found only where it can also be opened by its path later.
-  return listed_posix_length_ + 1 + name.size() < PATH_MAX;
+  return place.posix_length + 1 + name.size() < PATH_MAX;
 }
 
-Result<uint64_t> PosixFileSystem::FileLength(const Text& path) {
+Result<uint64_t> PosixFileSystem::FileLength(const Text& path) { return LengthIn(path, Listed()); }
+
+Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
+  return OpenIn(path, Listed());
+}
+
+Result<uint64_t> PosixFileSystem::LengthIn(const Text& path, const ListedPlace* place) const {
   struct stat st {};
   std::string name;
-  if (InListedDirectory(path, name)) {
-    if (fstatat(listed_fd_, name.c_str(), &st, 0) != 0) return FileError{ErrorFor(errno, path)};
+  if (place && InListedDirectory(*place, path, name)) {
+    if (fstatat(place->fd, name.c_str(), &st, 0) != 0) return FileError{ErrorFor(errno, path)};
     if (!S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
     return static_cast<uint64_t>(st.st_size);
   }
@@ -313,11 +324,12 @@ Result<uint64_t> PosixFileSystem::FileLength(const Text& path) {
   return static_cast<uint64_t>(st.st_size);
 }
 
-Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
+Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenIn(const Text& path,
+                                                           const ListedPlace* place) const {
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
   std::string name;
-  const bool listed = InListedDirectory(path, name);
-  int fd = listed ? openat(listed_fd_, name.c_str(), kFlags) : -1;
+  const bool listed = place && InListedDirectory(*place, path, name);
+  int fd = listed ? openat(place->fd, name.c_str(), kFlags) : -1;
   if (!listed) {
     Result<std::string> posix = ToPosix(path);
     if (!posix) return FileError{posix.error()};
@@ -345,6 +357,52 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
   }
   return std::unique_ptr<InputFile>(
       std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(st.st_size)));
+}
+
+namespace {
+
+// The workers' view: a copy of the file system as it stood (its drives and
+// current directories), which nothing changes while they use it, and the
+// listings' own descriptors for the files found in them.
+class PosixConcurrentFiles : public ConcurrentFiles {
+ public:
+  explicit PosixConcurrentFiles(PosixFileSystem snapshot) : snapshot_(std::move(snapshot)) {}
+
+  Result<uint64_t> FileLength(const Text& path, const DirListing* listing) override {
+    return snapshot_.LengthIn(path, PlaceOf(listing));
+  }
+  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path, const DirListing* listing) override {
+    return snapshot_.OpenIn(path, PlaceOf(listing));
+  }
+  int SpareDescriptors() override {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return INT_MAX;
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds) return 0;  // cannot tell: nothing to spare
+    long open = -1;      // the listing of /proc/self/fd itself
+    while (struct dirent* d = readdir(fds)) {
+      if (d->d_name[0] != '.') ++open;
+    }
+    closedir(fds);
+    const long spare = static_cast<long>(std::min<rlim_t>(limit.rlim_cur, INT_MAX)) - open;
+    return spare < 0 ? 0 : static_cast<int>(spare);
+  }
+
+ private:
+  static const ListedPlace* PlaceOf(const DirListing* listing) {
+    const auto* posix = dynamic_cast<const PosixListing*>(listing);
+    return posix ? &posix->place() : nullptr;
+  }
+  const PosixFileSystem snapshot_;
+};
+
+}  // namespace
+
+std::shared_ptr<ConcurrentFiles> PosixFileSystem::ForWorkers() {
+  PosixFileSystem snapshot(*this);
+  snapshot.listed_ = ListedPlace{};
+  snapshot.listed_identities_.clear();
+  return std::make_shared<PosixConcurrentFiles>(std::move(snapshot));
 }
 
 Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -16,6 +17,14 @@ namespace quorvex {
 // the file's directory is missing too (76 instead of 53).
 int ErrorNumberOf(int error_code, bool missing_directory = false);
 
+// A directory whose listing is open: files in it are reached relative to its
+// descriptor, one name to resolve instead of the whole path.
+struct ListedPlace {
+  int fd = -1;
+  Text directory;           // drive form, ending in "\"
+  size_t posix_length = 0;  // of its POSIX path
+};
+
 class PosixFileSystem : public FileSystem {
  public:
   // The machine's drives, or a table of the caller's (tests).
@@ -25,6 +34,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override;
   Result<uint64_t> FileLength(const Text& path) override;
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override;
+  std::shared_ptr<ConcurrentFiles> ForWorkers() override;
   std::vector<Drive> Drives() override { return drives_; }
   Result<Text> CurrentDirectory(char16_t drive_letter) override;
   Result<void> MakeCurrent(const Text& directory) override;
@@ -33,25 +43,30 @@ class PosixFileSystem : public FileSystem {
   Result<void> ReplaceFile(const Text& path, const std::string& contents) override;
 
   // Translation between the two forms of a path.
-  Result<std::string> ToPosix(const Text& path);
+  Result<std::string> ToPosix(const Text& path) const;
   Text FromPosix(const std::string& posix_path);  // relative to the working directory
+
+  // FileLength and OpenRead, with the files of place (if any) reached through
+  // its descriptor. They change nothing, so the workers' copy of the file
+  // system serves many threads at once.
+  Result<uint64_t> LengthIn(const Text& path, const ListedPlace* place) const;
+  Result<std::unique_ptr<InputFile>> OpenIn(const Text& path, const ListedPlace* place) const;
 
  private:
   const Drive* FindDrive(char16_t letter) const;
   int ErrorFor(int error_code, const std::string& posix_path) const;
-  int ErrorFor(int error_code, const Text& path);
-  // Whether path names an entry of the directory being listed; its name then.
-  bool InListedDirectory(const Text& path, std::string& name) const;
+  int ErrorFor(int error_code, const Text& path) const;
+  // Whether path names an entry of the listed directory; its name then.
+  bool InListedDirectory(const ListedPlace& place, const Text& path, std::string& name) const;
+  const ListedPlace* Listed() const { return listed_.fd >= 0 ? &listed_ : nullptr; }
   bool StillBelowItsParent(const Text& directory, int fd) const;
 
   std::vector<Drive> drives_;
   std::map<char16_t, Text> current_;  // drive letter -> current directory
-  Text listed_directory_;             // the directory of the open listing
-  size_t listed_posix_length_ = 0;
+  ListedPlace listed_;                // the directory of the open listing
   // Device and inode of each directory listed since the last start, by the
   // hash of its path.
   std::unordered_map<size_t, std::pair<dev_t, ino_t>> listed_identities_;
-  int listed_fd_ = -1;
 };
 
 }  // namespace quorvex

@@ -663,7 +663,10 @@ TEST_F(HostileTree, QuorvexFindOpensNothingForWritingAndChangesNothing) {
         "open",   "openat", "readlink",  "readlinkat", "stat",   "statfs", "statx"};
     int calls = 0;
     for (const std::string& line : SplitLines(ReadFileBytes(log))) {
-      // "<pid> <call>(<arguments>) = <result>", the pid padded to a width.
+      // "<pid> <call>(<arguments>) = <result>", the pid padded to a width. A
+      // call that another thread interrupted goes on in a "<... call
+      // resumed>" line; its name and flags stood in the line that began it.
+      if (line.find("<... ") != std::string::npos) continue;
       const size_t name = line.find_first_not_of(' ', line.find(' ')), paren = line.find('(', name);
       if (paren == std::string::npos) continue;
       const std::string call = line.substr(name, paren - name);

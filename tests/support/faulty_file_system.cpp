@@ -36,13 +36,57 @@ class FaultyInputFile : public ForwardingInputFile {
   const Fault* close_fault_;
 };
 
-}  // namespace
-
-const Fault* FaultyFileSystem::Find(FsOperation operation, const Text& path) const {
-  for (const Fault& f : faults_) {
+const Fault* FindFault(const std::vector<Fault>& faults, FsOperation operation, const Text& path) {
+  for (const Fault& f : faults) {
     if (f.operation == operation && f.path == path) return &f;
   }
   return nullptr;
+}
+
+// A faulty file for a path, or the real one where no read or close fault is
+// set for it.
+std::unique_ptr<InputFile> WithFaults(std::unique_ptr<InputFile> file,
+                                      const std::vector<Fault>& faults, const Text& path) {
+  const Fault* read = FindFault(faults, FsOperation::kRead, path);
+  const Fault* close = FindFault(faults, FsOperation::kClose, path);
+  if (!read && !close) return file;
+  return std::make_unique<FaultyInputFile>(std::move(file), read, close);
+}
+
+// The workers' side: a copy of the faults, which nothing changes while they
+// read it, over the real file system's own workers' side.
+class FaultyConcurrentFiles : public ConcurrentFiles {
+ public:
+  FaultyConcurrentFiles(std::shared_ptr<ConcurrentFiles> real, std::vector<Fault> faults)
+      : real_(std::move(real)), faults_(std::move(faults)) {}
+
+  Result<uint64_t> FileLength(const Text& path, const DirListing* listing) override {
+    if (const Fault* f = FindFault(faults_, FsOperation::kLength, path)) return FileError{f->error};
+    return real_->FileLength(path, listing);
+  }
+  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path, const DirListing* listing) override {
+    if (const Fault* f = FindFault(faults_, FsOperation::kOpen, path)) return FileError{f->error};
+    Result<std::unique_ptr<InputFile>> file = real_->OpenRead(path, listing);
+    if (!file) return file;
+    return WithFaults(std::move(file.value()), faults_, path);
+  }
+  int SpareDescriptors() override { return real_->SpareDescriptors(); }
+
+ private:
+  std::shared_ptr<ConcurrentFiles> real_;
+  const std::vector<Fault> faults_;
+};
+
+}  // namespace
+
+const Fault* FaultyFileSystem::Find(FsOperation operation, const Text& path) const {
+  return FindFault(faults_, operation, path);
+}
+
+std::shared_ptr<ConcurrentFiles> FaultyFileSystem::ForWorkers() {
+  std::shared_ptr<ConcurrentFiles> real_files = real().ForWorkers();
+  if (!real_files) return nullptr;
+  return std::make_shared<FaultyConcurrentFiles>(std::move(real_files), faults_);
 }
 
 std::unique_ptr<DirListing> FaultyFileSystem::OpenListing(const Text& directory, bool is_start) {
@@ -59,11 +103,7 @@ Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenRead(const Text& path) 
   if (const Fault* f = Find(FsOperation::kOpen, path)) return FileError{f->error};
   Result<std::unique_ptr<InputFile>> file = real().OpenRead(path);
   if (!file) return file;
-  const Fault* read = Find(FsOperation::kRead, path);
-  const Fault* close = Find(FsOperation::kClose, path);
-  if (!read && !close) return file;
-  return std::unique_ptr<InputFile>(
-      std::make_unique<FaultyInputFile>(std::move(file.value()), read, close));
+  return WithFaults(std::move(file.value()), faults_, path);
 }
 
 Result<Text> FaultyFileSystem::CurrentDirectory(char16_t drive_letter) {

@@ -39,6 +39,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
   std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override;
   Result<uint64_t> FileLength(const Text& path) override;
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override;
+  // The same faults for the workers of a search, as they stand now.
+  std::shared_ptr<ConcurrentFiles> ForWorkers() override;
   Result<Text> CurrentDirectory(char16_t drive_letter) override;
   Result<void> MakeCurrent(const Text& directory) override;
   Result<std::string> ReadSmallFile(const Text& path) override;

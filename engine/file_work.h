@@ -1,0 +1,57 @@
+// The per-file work of a search (the length query, the contained-text test,
+// the listing of an archive) as functions of their inputs alone: they touch
+// no list and no control, and tell what they found to a sink in the order
+// the run appends it. The engine's thread and the workers run the same code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/result.h"
+#include "base/text.h"
+#include "engine/contained_text.h"
+#include "engine/mask_match.h"
+#include "platform/file_system.h"
+
+namespace quorvex {
+
+// How the work reaches files: the FileSystem on the engine's thread, its
+// ConcurrentFiles on a worker.
+class FileAccess {
+ public:
+  virtual ~FileAccess() = default;
+  virtual Result<uint64_t> FileLength(const Text& path) = 0;
+  virtual Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) = 0;
+};
+
+// Receives what the work found: an item to list, or an error for a path.
+class ReportSink {
+ public:
+  virtual ~ReportSink() = default;
+  virtual void Listed(const Text& item) = 0;
+  virtual void Failed(const Text& path, int error) = 0;
+};
+
+// What a run tests files by.
+struct FileTests {
+  const ContainedText* matcher = nullptr;  // the search text's forms
+  size_t text_length = 0;                  // of SearchText
+  bool text_exclude = false;
+  const CompiledMask* mask = nullptr;  // archive entries; nullptr: invalid mask
+  bool mask_exclude = false;
+};
+
+// The hit step of a selected file with a search text: its length, then its
+// contents when it is at least as long as the text.
+void TestFile(FileAccess& files, const Text& path, const FileTests& tests,
+              std::vector<uint8_t>& buffer, ReportSink& sink);
+
+// The contained-text test of one file (SucheDrinnen).
+void TestContents(FileAccess& files, const Text& path, const FileTests& tests,
+                  std::vector<uint8_t>& buffer, ReportSink& sink);
+
+// The entries of one archive that pass the mask (ListZipEntries).
+void ListArchive(FileAccess& files, const Text& path, const FileTests& tests, ReportSink& sink);
+
+}  // namespace quorvex

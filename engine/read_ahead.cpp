@@ -1,0 +1,236 @@
+// The directory search and the search within results with the per-file work
+// on workers. The engine's thread walks exactly as the run on one thread does
+// (the same takes from and inserts into List2, in the same order), up to a
+// bounded window ahead of the entry at hand, and queues the work of each file
+// that needs the disk. It then takes the entries in walk order, each with its
+// ProgressTick, its reports and the cap test where the run on one thread has
+// them; a job no worker has started yet it runs itself. Work beyond a stop,
+// the cap or a run started inside the events is dropped unreported.
+#include <algorithm>
+#include <deque>
+
+#include "engine/search_engine.h"
+#include "engine/worker_pool.h"
+
+namespace quorvex {
+namespace {
+
+// Entries walked ahead of the one at hand, at most.
+constexpr size_t kWindow = 4096;
+// Listings held open for the jobs of their files, at most.
+constexpr int kMostListings = 256;
+// Queued jobs that make a batch worth waking the workers for.
+constexpr uint32_t kBatch = 16;
+
+bool EndsWithZip(const Text& name) {
+  if (name.size() <= 3) return false;
+  TextView tail = TextView(name).substr(name.size() - 4);
+  return LowerText(tail) == u".zip";
+}
+
+// An entry walked but not yet taken.
+struct Ahead {
+  enum What : uint8_t { kPassed, kListed, kJob };
+  Text path;  // the ProgressTick text, and the item for kListed
+  What what = kPassed;
+  uint32_t job = 0;
+};
+
+class AheadQueue {
+ public:
+  explicit AheadQueue(JobRing& ring) : ring_(ring) {}
+
+  bool Full() const {
+    return entries_.size() >= kWindow || next_job_ - first_job_ >= JobRing::kSize;
+  }
+  bool Empty() const { return entries_.empty(); }
+  Ahead& Front() { return entries_.front(); }
+  void PopFront() {
+    if (entries_.front().what == Ahead::kJob) ++first_job_;
+    entries_.pop_front();
+  }
+
+  void Add(Text path, Ahead::What what) { entries_.push_back(Ahead{std::move(path), what, 0}); }
+  void AddJob(Text path, std::shared_ptr<DirListing> listing, bool list_first, bool test,
+              bool archive) {
+    const uint32_t seq = next_job_++;
+    FileJob& job = ring_.Slot(seq);
+    job.path = path;
+    job.listing = std::move(listing);
+    job.list_first = list_first;
+    job.test = test;
+    job.archive = archive;
+    ring_.Queue(seq);
+    entries_.push_back(Ahead{std::move(path), Ahead::kJob, seq});
+  }
+
+ private:
+  JobRing& ring_;
+  std::deque<Ahead> entries_;
+  uint32_t first_job_ = 0;  // the job of the first entry that has one
+  uint32_t next_job_ = 0;
+};
+
+}  // namespace
+
+SearchEngine::SearchEngine(SearchWindow& window, FileSystem& fs) : window_(window), fs_(fs) {}
+
+SearchEngine::~SearchEngine() = default;
+
+std::shared_ptr<JobRing> SearchEngine::RingForRun(size_t text_length) {
+  const int workers = threads == 0 ? DefaultThreads() : threads;
+  if (workers <= 1) return nullptr;
+  std::shared_ptr<ConcurrentFiles> files = fs_.ForWorkers();
+  if (!files) return nullptr;
+  // Every worker holds one file open, the engine's thread one more, and the
+  // listings of the files ahead stay open for their jobs. Near the limit the
+  // run stays on one thread, so that no open fails that would not fail there.
+  const int spare = files->SpareDescriptors();
+  if (spare < 4 * workers + 64) return nullptr;
+  listings_ahead_ = std::min(kMostListings, (spare - workers - 32) / 2);
+
+  RunInputs inputs;
+  inputs.files = std::move(files);
+  if (text_length > 0) {
+    MatcherForSearchText();
+    inputs.matcher = matcher_;
+  }
+  if (const CompiledMask* mask = MaskFor(window_.MaskText())) inputs.mask = *mask;
+  inputs.text_length = text_length;
+  inputs.text_exclude = window_.IsChecked(CheckBox::kTextExclude);
+  inputs.mask_exclude = window_.IsChecked(CheckBox::kMaskExclude);
+  if (!pool_ || pool_->size() != workers) {
+    pool_.reset();
+    pool_ = std::make_unique<WorkerPool>(workers);
+  }
+  auto ring = std::make_shared<JobRing>(std::move(inputs));
+  pool_->Attach(ring);
+  return ring;
+}
+
+void SearchEngine::EndWorkAhead() {
+  if (pool_) pool_->Detach(nullptr);
+}
+
+void SearchEngine::CommitJob(JobRing& ring, uint32_t seq) {
+  FileJob& job = ring.Slot(seq);
+  Reporter reporter(*this);
+  if (ring.Claim(seq)) {
+    RunJob(ring.inputs(), job, read_buffer_, reporter);
+  } else {
+    ring.WaitDone(seq);
+    for (const FileReport& r : job.reports) {
+      if (r.error == 0) {
+        AppendResult(r.item);
+      } else {
+        TranslateErr(r.item, r.error);
+      }
+    }
+    ring.held.fetch_sub(job.held, std::memory_order_relaxed);
+    if (job.redo) RunJob(ring.inputs(), job, read_buffer_, reporter);
+  }
+  job.reports.clear();
+  job.held = 0;
+  job.redo = false;
+  job.listing.reset();
+}
+
+// walk_one(queue) walks one entry into the queue; false when the walk is done
+// or cannot go further until entries are taken.
+template <class WalkOne>
+void SearchEngine::CommitInOrder(JobRing& ring, Progress& progress, WalkOne& walk_one) {
+  AheadQueue queue(ring);
+  const auto fill = [&] {
+    bool more = true;
+    while (!queue.Full() && (more = walk_one(queue))) {
+    }
+    const uint32_t waiting = ring.Waiting();
+    if (waiting >= kBatch || (!more && waiting > 0)) pool_->Wake();
+  };
+  fill();
+  while (!queue.Empty() && StopFlag == 0) {
+    Ahead& at = queue.Front();
+    if (!ProgressTick(progress, [&]() -> const Text& { return at.path; })) break;
+    if (at.what == Ahead::kListed) {
+      AppendResult(at.path);
+    } else if (at.what == Ahead::kJob) {
+      CommitJob(ring, at.job);
+    }
+    queue.PopFront();
+    CapCheck();
+    if (StopFlag == 0) fill();
+  }
+}
+
+void SearchEngine::WalkAhead(JobRing& ring, const Text& start, const CompiledMask* mask,
+                             size_t text_length, Progress& progress) {
+  const bool in_zip = window_.IsChecked(CheckBox::kMaskInZip);
+  const bool exclude = window_.IsChecked(CheckBox::kMaskExclude);
+  std::shared_ptr<DirListing> listing;
+  std::deque<std::shared_ptr<DirListing>> held;  // open for the jobs of their files
+  Text directory;
+  DirEntry entry;
+  Text lower_name;
+  const auto walk_one = [&](AheadQueue& queue) {
+    while (!listing) {
+      while (!held.empty() && held.front().use_count() == 1) held.pop_front();
+      if (static_cast<int>(held.size()) >= listings_ahead_) return false;
+      if (window_.ItemCount(ListBox::kList2) == 0) return false;
+      directory = window_.Item(ListBox::kList2, 0);
+      window_.RemoveItem(ListBox::kList2, 0);
+      std::unique_ptr<DirListing> opened = fs_.OpenListing(directory, directory == start);
+      if (!opened || !opened->Next(entry)) continue;
+      listing = std::move(opened);
+      held.push_back(listing);
+    }
+    if (entry.name.find(u'\0') != Text::npos) entry.name = StripNull(entry.name);
+    Text path = directory + entry.name;
+    if (entry.name == u"." || entry.name == u"..") {
+      queue.Add(std::move(path), Ahead::kPassed);
+    } else if (entry.kind != EntryKind::kFile) {
+      if (entry.kind == EntryKind::kDirectory && window_.IsChecked(CheckBox::kRekursiv)) {
+        window_.AddItem(ListBox::kList2, path + u'\\');
+      }
+      queue.Add(std::move(path), Ahead::kPassed);
+    } else {
+      lower_name.assign(entry.name);
+      LowerInPlace(lower_name);
+      const bool selected = Selected(mask && mask->Matches(lower_name), exclude);
+      const bool archive = in_zip && EndsWithZip(entry.name);
+      const bool test = selected && text_length > 0;
+      const bool list_first = selected && text_length == 0;
+      if (test || archive) {
+        queue.AddJob(std::move(path), listing, list_first, test, archive);
+      } else {
+        queue.Add(std::move(path), list_first ? Ahead::kListed : Ahead::kPassed);
+      }
+    }
+    if (!listing->Next(entry)) listing.reset();
+    return true;
+  };
+  CommitInOrder(ring, progress, walk_one);
+  ring.End();
+}
+
+void SearchEngine::NarrowAhead(JobRing& ring, size_t text_length, Progress& progress) {
+  const auto walk_one = [&](AheadQueue& queue) {
+    if (window_.ItemCount(ListBox::kList2) == 0) return false;
+    Text item = window_.Item(ListBox::kList2, 0);
+    window_.RemoveItem(ListBox::kList2, 0);
+    const CompiledMask* mask = MaskFor(window_.MaskText());
+    const bool matches = mask && mask->Matches(LowerText(NamePart(item)));
+    if (!Selected(matches, window_.IsChecked(CheckBox::kMaskExclude))) {
+      queue.Add(std::move(item), Ahead::kPassed);
+    } else if (item.find(u'/') != Text::npos) {
+      // An archive entry names no file on disk: it is kept by its name alone.
+      queue.Add(std::move(item), Ahead::kListed);
+    } else {
+      queue.AddJob(std::move(item), nullptr, false, text_length > 0, false);
+    }
+    return true;
+  };
+  CommitInOrder(ring, progress, walk_one);
+  ring.End();
+}
+
+}  // namespace quorvex

@@ -1,0 +1,232 @@
+#include "engine/worker_pool.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace quorvex {
+namespace {
+
+// Reaches files for a job: the ConcurrentFiles of the run, and the listing
+// the file was found in.
+class ConcurrentAccess : public FileAccess {
+ public:
+  ConcurrentAccess(ConcurrentFiles& files, const DirListing* listing)
+      : files_(files), listing_(listing) {}
+  Result<uint64_t> FileLength(const Text& path) override {
+    return files_.FileLength(path, listing_);
+  }
+  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override {
+    return files_.OpenRead(path, listing_);
+  }
+
+ private:
+  ConcurrentFiles& files_;
+  const DirListing* listing_;
+};
+
+// A worker's sink: the findings are kept in the job until the engine's thread
+// reports them. Past the ring's limit the job keeps nothing and is marked to
+// be done again by the engine's thread, which reports as it goes.
+class RecordingSink : public ReportSink {
+ public:
+  RecordingSink(FileJob& job, std::atomic<size_t>& held) : job_(job), held_(held) {}
+  void Listed(const Text& item) override { Keep(item, 0); }
+  void Failed(const Text& path, int error) override { Keep(path, error); }
+
+ private:
+  void Keep(const Text& item, int error) {
+    if (job_.redo) return;
+    const size_t bytes = sizeof(FileReport) + item.size() * sizeof(char16_t);
+    if (held_.fetch_add(bytes, std::memory_order_relaxed) + bytes > JobRing::kHeldLimit) {
+      held_.fetch_sub(bytes + job_.held, std::memory_order_relaxed);
+      job_.held = 0;
+      job_.reports.clear();
+      job_.reports.shrink_to_fit();
+      job_.redo = true;
+      return;
+    }
+    job_.held += bytes;
+    job_.reports.push_back(FileReport{item, error});
+  }
+
+  FileJob& job_;
+  std::atomic<size_t>& held_;
+};
+
+}  // namespace
+
+FileTests RunInputs::Tests() const {
+  return FileTests{matcher.get(), text_length, text_exclude, mask ? &*mask : nullptr,
+                   mask_exclude};
+}
+
+void RunJob(const RunInputs& inputs, const FileJob& job, std::vector<uint8_t>& buffer,
+            ReportSink& sink) {
+  ConcurrentAccess access(*inputs.files, job.listing.get());
+  const FileTests tests = inputs.Tests();
+  if (job.list_first) sink.Listed(job.path);
+  if (job.test) TestFile(access, job.path, tests, buffer, sink);
+  if (job.archive) ListArchive(access, job.path, tests, sink);
+}
+
+void JobRing::Queue(uint32_t seq) {
+  Slot(seq).state.store(Tag(seq, kQueued));
+  tail_.store(seq + 1);
+}
+
+bool JobRing::Claim(uint32_t seq) {
+  uint32_t queued = Tag(seq, kQueued);
+  return Slot(seq).state.compare_exchange_strong(queued, Tag(seq, kRunning));
+}
+
+void JobRing::WaitDone(uint32_t seq) {
+  std::atomic<uint32_t>& state = Slot(seq).state;
+  const uint32_t done = Tag(seq, kDone);
+  // A job of a few system calls is usually done within a few turns.
+  for (int spin = 0; spin < 64; ++spin) {
+    if (state.load(std::memory_order_acquire) == done) return;
+    std::this_thread::yield();
+  }
+  for (uint32_t s = state.load(std::memory_order_acquire); s != done;
+       s = state.load(std::memory_order_acquire)) {
+    state.wait(s, std::memory_order_acquire);
+  }
+}
+
+void JobRing::End() {
+  if (ended_.exchange(true)) return;
+  // Jobs still queued are taken away from any worker about to claim one.
+  const uint32_t tail = tail_.load();
+  for (uint32_t seq = tail - std::min(tail, kSize); seq != tail; ++seq) {
+    uint32_t queued = Tag(seq, kQueued);
+    Slot(seq).state.compare_exchange_strong(queued, Tag(seq, kDone));
+  }
+}
+
+bool JobRing::RunNext(std::vector<uint8_t>& buffer, std::atomic<bool>& busy) {
+  uint32_t seq = head_.load();
+  for (;;) {
+    if (Ended() || static_cast<int32_t>(tail_.load() - seq) <= 0) return false;
+    if (!head_.compare_exchange_weak(seq, seq + 1)) continue;
+    // The slot may already hold a later job, or this one may have been
+    // claimed by the engine's thread: then the claim fails and the next is
+    // looked at.
+    FileJob& job = Slot(seq);
+    busy.store(true);
+    uint32_t queued = Tag(seq, kQueued);
+    if (Ended() || !job.state.compare_exchange_strong(queued, Tag(seq, kRunning))) {
+      busy.store(false);
+      seq = head_.load();
+      continue;
+    }
+    RecordingSink sink(job, held);
+    RunJob(inputs_, job, buffer, sink);
+    busy.store(false);
+    // The job is the engine's again from here: nothing of it is touched after.
+    job.state.store(Tag(seq, kDone), std::memory_order_release);
+    job.state.notify_one();
+    return true;
+  }
+}
+
+struct WorkerPool::Shared {
+  std::mutex mutex;
+  std::shared_ptr<JobRing> ring;  // under mutex
+  std::atomic<uint32_t> signal{0};
+  std::atomic<int> idle{0};
+  std::atomic<bool> stopping{false};
+  std::unique_ptr<std::atomic<bool>[]> busy;
+
+  std::shared_ptr<JobRing> Ring() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return ring;
+  }
+};
+
+WorkerPool::WorkerPool(int workers) : shared_(std::make_shared<Shared>()) {
+  shared_->busy.reset(new std::atomic<bool>[static_cast<size_t>(workers)]);
+  for (int i = 0; i < workers; ++i) {
+    shared_->busy[static_cast<size_t>(i)].store(false);
+    threads_.emplace_back(Work, shared_, i);
+  }
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    if (shared_->ring) shared_->ring->End();
+    shared_->ring.reset();
+  }
+  shared_->stopping.store(true);
+  shared_->signal.fetch_add(1);
+  shared_->signal.notify_all();
+  for (size_t i = 0; i < threads_.size(); ++i) {
+    // Every ring has ended, so an idle worker starts nothing more and ends at
+    // once; one still inside a file may be stuck there and is let go.
+    if (shared_->busy[i].load()) {
+      threads_[i].detach();
+    } else {
+      threads_[i].join();
+    }
+  }
+}
+
+void WorkerPool::Attach(std::shared_ptr<JobRing> ring) {
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    if (shared_->ring) shared_->ring->End();
+    shared_->ring = std::move(ring);
+  }
+  shared_->signal.fetch_add(1);
+  shared_->signal.notify_all();
+}
+
+void WorkerPool::Detach(const JobRing* ring) {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  if (shared_->ring.get() != ring) return;
+  shared_->ring->End();
+  shared_->ring.reset();
+}
+
+void WorkerPool::Wake() {
+  if (shared_->idle.load() == 0) return;
+  shared_->signal.fetch_add(1);
+  shared_->signal.notify_all();
+}
+
+void WorkerPool::Work(std::shared_ptr<Shared> shared, int index) {
+  std::atomic<bool>& busy = shared->busy[static_cast<size_t>(index)];
+  std::vector<uint8_t> buffer;
+  for (;;) {
+    const uint32_t seen = shared->signal.load();
+    if (shared->stopping.load()) return;
+    std::shared_ptr<JobRing> ring = shared->Ring();
+    if (ring && ring->RunNext(buffer, busy)) {
+      while (ring->RunNext(buffer, busy)) {
+      }
+      continue;
+    }
+    // A short look for more before sleeping: the engine's thread queues the
+    // next job as soon as it has walked to it.
+    bool more = false;
+    for (int spin = 0; ring && spin < 32 && !more; ++spin) {
+      std::this_thread::yield();
+      more = ring->Waiting() > 0 && !ring->Ended();
+    }
+    if (more) continue;
+    ring.reset();
+    shared->idle.fetch_add(1);
+    ring = shared->Ring();
+    const bool work = ring && !ring->Ended() && ring->Waiting() > 0;
+    ring.reset();
+    if (!work && !shared->stopping.load()) shared->signal.wait(seen);
+    shared->idle.fetch_sub(1);
+  }
+}
+
+int DefaultThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(static_cast<int>(cores), 1, kMaxDefaultThreads);
+}
+
+}  // namespace quorvex

@@ -1,0 +1,134 @@
+// Worker threads for the per-file work of a search, and the ring through
+// which the engine's thread hands them the jobs of one run in walk order.
+// Nothing here touches the window: a worker only records what the work
+// found, and the engine's thread reports it, in order, where the run on one
+// thread would have.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "engine/contained_text.h"
+#include "engine/file_work.h"
+#include "engine/mask_match.h"
+#include "platform/file_system.h"
+
+namespace quorvex {
+
+// One finding of a job: an item to list (error 0), or an error line for it.
+struct FileReport {
+  Text item;
+  int error = 0;
+};
+
+// The per-file work of one entry of the walk.
+struct FileJob {
+  std::atomic<uint32_t> state{0};  // the sequence number and phase, see JobRing
+  // Set by the engine's thread before the job is queued.
+  Text path;
+  std::shared_ptr<DirListing> listing;  // the listing it was found in; nullptr for a result item
+  bool list_first = false;              // listed by its name before the archive step
+  bool test = false;                    // the hit step with a search text
+  bool archive = false;                 // the archive step
+  // Set by whoever runs it.
+  std::vector<FileReport> reports;
+  size_t held = 0;     // bytes of reports, counted in JobRing::held
+  bool redo = false;   // too much to hold: the engine's thread does it again
+};
+
+// What every job of one run shares. Owned by the run's ring, so that a worker
+// still busy when the run ends keeps what it uses.
+struct RunInputs {
+  std::shared_ptr<ConcurrentFiles> files;
+  std::shared_ptr<const ContainedText> matcher;
+  std::optional<CompiledMask> mask;
+  size_t text_length = 0;
+  bool text_exclude = false;
+  bool mask_exclude = false;
+
+  FileTests Tests() const;
+};
+
+// Runs the work of a job, telling sink what it found.
+void RunJob(const RunInputs& inputs, const FileJob& job, std::vector<uint8_t>& buffer,
+            ReportSink& sink);
+
+// The jobs of one run. The engine's thread fills slot after slot and queues
+// them in order; workers take them from the head. A job is run by whoever
+// claims it first, a worker or the engine's thread.
+class JobRing {
+ public:
+  static constexpr uint32_t kSize = 1024;  // jobs in flight at most
+  // Reports that workers may hold before a job is left to the engine's thread.
+  static constexpr size_t kHeldLimit = 8 << 20;
+
+  explicit JobRing(RunInputs inputs) : inputs_(std::move(inputs)) {}
+
+  const RunInputs& inputs() const { return inputs_; }
+  FileJob& Slot(uint32_t seq) { return slots_[seq % kSize]; }
+
+  // The engine's thread: the slot of seq is filled, anyone may run it.
+  void Queue(uint32_t seq);
+  // The engine's thread: true when it claimed the job and runs it itself.
+  bool Claim(uint32_t seq);
+  void WaitDone(uint32_t seq);
+  // No job is started from now on.
+  void End();
+  bool Ended() const { return ended_.load(std::memory_order_acquire); }
+  // Queued jobs that no worker has looked at yet.
+  uint32_t Waiting() const {
+    return tail_.load(std::memory_order_relaxed) - head_.load(std::memory_order_relaxed);
+  }
+
+  // A worker: runs the next queued job; false when there is none.
+  bool RunNext(std::vector<uint8_t>& buffer, std::atomic<bool>& busy);
+
+  std::atomic<size_t> held{0};
+
+ private:
+  enum : uint32_t { kQueued = 1, kRunning = 2, kDone = 3 };
+  static uint32_t Tag(uint32_t seq, uint32_t phase) { return seq << 2 | phase; }
+
+  const RunInputs inputs_;
+  std::unique_ptr<FileJob[]> slots_{new FileJob[kSize]};
+  std::atomic<uint32_t> head_{0};  // the next sequence number a worker looks at
+  std::atomic<uint32_t> tail_{0};  // one past the last queued
+  std::atomic<bool> ended_{false};
+};
+
+// The workers, which live as long as the engine. Each sleeps until the engine
+// queues a batch; a worker busy in a file when the pool ends is let go rather
+// than waited for, so a hung file system never holds the program.
+class WorkerPool {
+ public:
+  explicit WorkerPool(int workers);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  int size() const { return static_cast<int>(threads_.size()); }
+  // The ring of the run at hand; the one before it ends.
+  void Attach(std::shared_ptr<JobRing> ring);
+  // Ends ring and lets the workers go idle, when it is still the one at hand.
+  void Detach(const JobRing* ring);
+  // After a batch was queued: wakes the sleeping workers, once.
+  void Wake();
+
+ private:
+  struct Shared;
+  static void Work(std::shared_ptr<Shared> shared, int index);
+
+  std::shared_ptr<Shared> shared_;
+  std::vector<std::thread> threads_;
+};
+
+// One worker per core, at most this many: beyond it the kernel's own locks
+// (the descriptor table, the directory being read) eat the gain.
+inline constexpr int kMaxDefaultThreads = 8;
+int DefaultThreads();
+
+}  // namespace quorvex
