@@ -44,7 +44,8 @@ void SearchEngine::FinishRun() {
   if (CapReached()) {
     window_.SetStatus(texts::kStatusCapBegin + DecimalText(cap) + texts::kStatusCapEnd);
   } else if (NoResults()) {
-    if (window_.ItemCount(ListBox::kList3) == 0) window_.AddItem(ListBox::kList3, texts::kPlaceholder);
+    if (window_.ItemCount(ListBox::kList3) == 0)
+      window_.AddItem(ListBox::kList3, texts::kPlaceholder);
     window_.SetResultsEnabled(false);
     window_.SetStatus(texts::kStatusNothingFound);
   } else {

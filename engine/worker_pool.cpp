@@ -56,8 +56,7 @@ class RecordingSink : public ReportSink {
 }  // namespace
 
 FileTests RunInputs::Tests() const {
-  return FileTests{matcher.get(), text_length, text_exclude, mask ? &*mask : nullptr,
-                   mask_exclude};
+  return FileTests{matcher.get(), text_length, text_exclude, mask ? &*mask : nullptr, mask_exclude};
 }
 
 void RunJob(const RunInputs& inputs, const FileJob& job, std::vector<uint8_t>& buffer,

@@ -36,8 +36,8 @@ struct FileJob {
   bool archive = false;                 // the archive step
   // Set by whoever runs it.
   std::vector<FileReport> reports;
-  size_t held = 0;     // bytes of reports, counted in JobRing::held
-  bool redo = false;   // too much to hold: the engine's thread does it again
+  size_t held = 0;    // bytes of reports, counted in JobRing::held
+  bool redo = false;  // too much to hold: the engine's thread does it again
 };
 
 // What every job of one run shares. Owned by the run's ring, so that a worker

@@ -22,6 +22,8 @@ inline constexpr char kUsage[] =
     "                        Standardeingabe), statt das Verzeichnis zu durchsuchen\n"
     "  -0, --null            Einträge mit NUL statt Zeilenumbruch trennen\n"
     "      --no-cap          keine Grenze von 32765 Einträgen\n"
+    "  -j, --threads=N       Dateien mit N Threads lesen (Standard: einer je\n"
+    "                        Prozessorkern, höchstens 8; 1 liest nacheinander)\n"
     "  -h, --help            diese Hilfe anzeigen\n"
     "\n"
     "Ergebnisse stehen auf der Standardausgabe, je eines pro Zeile; Fehlerzeilen\n"
@@ -30,6 +32,9 @@ inline constexpr char kUsage[] =
 
 inline constexpr char kTryHelp[] = "Mehr dazu mit: quorvex-find --help\n";
 inline constexpr char kNeedOneDirectory[] = "quorvex-find: Genau ein VERZEICHNIS angeben.\n";
-inline constexpr char kCannotReadWithin[] = "quorvex-find: Die Ergebnisdatei lässt sich nicht lesen: ";
+inline constexpr char kBadThreads[] =
+    "quorvex-find: Die Zahl der Threads muss zwischen 1 und 64 liegen: ";
+inline constexpr char kCannotReadWithin[] =
+    "quorvex-find: Die Ergebnisdatei lässt sich nicht lesen: ";
 
 }  // namespace quorvex::find_texts

@@ -217,7 +217,8 @@ int PosixFileSystem::ErrorFor(int error_code, const Text& path) const {
 
 Result<std::string> PosixFileSystem::ToPosix(const Text& path) const {
   if (path.size() < 2 || path[1] != u':') return FileError{64};
-  char16_t letter = path[0] >= u'A' && path[0] <= u'Z' ? static_cast<char16_t>(path[0] + 32) : path[0];
+  char16_t letter =
+      path[0] >= u'A' && path[0] <= u'Z' ? static_cast<char16_t>(path[0] + 32) : path[0];
   const Drive* drive = FindDrive(letter);
   if (!drive) return FileError{68};
   if (const std::optional<std::string> plain = PlainPosix(path, *drive)) return *plain;
@@ -371,7 +372,8 @@ class PosixConcurrentFiles : public ConcurrentFiles {
   Result<uint64_t> FileLength(const Text& path, const DirListing* listing) override {
     return snapshot_.LengthIn(path, PlaceOf(listing));
   }
-  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path, const DirListing* listing) override {
+  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path,
+                                              const DirListing* listing) override {
     return snapshot_.OpenIn(path, PlaceOf(listing));
   }
   int SpareDescriptors() override {
@@ -406,7 +408,8 @@ std::shared_ptr<ConcurrentFiles> PosixFileSystem::ForWorkers() {
 }
 
 Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {
-  if (drive_letter >= u'A' && drive_letter <= u'Z') drive_letter = static_cast<char16_t>(drive_letter + 32);
+  if (drive_letter >= u'A' && drive_letter <= u'Z')
+    drive_letter = static_cast<char16_t>(drive_letter + 32);
   const Drive* drive = FindDrive(drive_letter);
   if (!drive) return FileError{68};
   struct stat st {};

@@ -17,10 +17,10 @@
 #include <functional>
 #include <set>
 
-#include "tests/support/forwarding_file_system.h"
 #include "platform/paths.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/forwarding_file_system.h"
 #include "tests/support/zip_archives.h"
 
 namespace quorvex::testing {

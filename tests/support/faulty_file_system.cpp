@@ -7,7 +7,8 @@ namespace {
 
 class FaultyInputFile : public ForwardingInputFile {
  public:
-  FaultyInputFile(std::unique_ptr<InputFile> real, const Fault* read_fault, const Fault* close_fault)
+  FaultyInputFile(std::unique_ptr<InputFile> real, const Fault* read_fault,
+                  const Fault* close_fault)
       : ForwardingInputFile(std::move(real)), read_fault_(read_fault), close_fault_(close_fault) {}
 
   Result<size_t> Read(uint8_t* buffer, size_t max) override {
@@ -64,7 +65,8 @@ class FaultyConcurrentFiles : public ConcurrentFiles {
     if (const Fault* f = FindFault(faults_, FsOperation::kLength, path)) return FileError{f->error};
     return real_->FileLength(path, listing);
   }
-  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path, const DirListing* listing) override {
+  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path,
+                                              const DirListing* listing) override {
     if (const Fault* f = FindFault(faults_, FsOperation::kOpen, path)) return FileError{f->error};
     Result<std::unique_ptr<InputFile>> file = real_->OpenRead(path, listing);
     if (!file) return file;
