@@ -80,72 +80,49 @@ int UsageError(const char* message) {
   return 2;
 }
 
+// -j N: at least 1 (the engine's thread alone), at most 64.
+bool ParseThreads(const char* text, int& threads) {
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || n < 1 || n > 64) return false;
+  threads = static_cast<int>(n);
+  return true;
+}
+
 // 0: parsed; 1: help shown; 2: usage error.
 int ParseOptions(int argc, char** argv, Options& o) {
   enum { kNoCap = 1000 };
-  static const option kLong[] = {{"recursive", no_argument, nullptr, 'r'},
-                                 {"mask", required_argument, nullptr, 'm'},
-                                 {"mask-exclude", no_argument, nullptr, 'x'},
-                                 {"in-zip", no_argument, nullptr, 'z'},
-                                 {"text", required_argument, nullptr, 't'},
-                                 {"text-exclude", no_argument, nullptr, 'v'},
-                                 {"ignore-case", no_argument, nullptr, 'i'},
-                                 {"within", required_argument, nullptr, 'w'},
-                                 {"null", no_argument, nullptr, '0'},
-                                 {"no-cap", no_argument, nullptr, kNoCap},
-                                 {"threads", required_argument, nullptr, 'j'},
-                                 {"help", no_argument, nullptr, 'h'},
-                                 {nullptr, 0, nullptr, 0}};
+  static const option kLong[] = {
+      {"recursive", no_argument, nullptr, 'r'},    {"mask", required_argument, nullptr, 'm'},
+      {"mask-exclude", no_argument, nullptr, 'x'}, {"in-zip", no_argument, nullptr, 'z'},
+      {"text", required_argument, nullptr, 't'},   {"text-exclude", no_argument, nullptr, 'v'},
+      {"ignore-case", no_argument, nullptr, 'i'},  {"within", required_argument, nullptr, 'w'},
+      {"null", no_argument, nullptr, '0'},         {"no-cap", no_argument, nullptr, kNoCap},
+      {"threads", required_argument, nullptr, 'j'},
+      {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
   opterr = 0;
   int c;
   while ((c = getopt_long(argc, argv, "rm:xzt:viw:0j:h", kLong, nullptr)) != -1) {
     switch (c) {
-      case 'r':
-        o.recursive = true;
-        break;
-      case 'm':
-        o.mask = optarg;
-        break;
-      case 'x':
-        o.mask_exclude = true;
-        break;
-      case 'z':
-        o.in_zip = true;
-        break;
-      case 't':
-        o.text = optarg;
-        break;
-      case 'v':
-        o.text_exclude = true;
-        break;
-      case 'i':
-        o.ignore_case = true;
-        break;
-      case 'w':
-        o.within = true, o.within_file = optarg;
-        break;
-      case '0':
-        o.null = true;
-        break;
-      case kNoCap:
-        o.no_cap = true;
-        break;
-      case 'j': {
-        char* end = nullptr;
-        const long n = std::strtol(optarg, &end, 10);
-        if (*optarg == '\0' || *end != '\0' || n < 1 || n > 64) {
+      case 'r': o.recursive = true; break;
+      case 'm': o.mask = optarg; break;
+      case 'x': o.mask_exclude = true; break;
+      case 'z': o.in_zip = true; break;
+      case 't': o.text = optarg; break;
+      case 'v': o.text_exclude = true; break;
+      case 'i': o.ignore_case = true; break;
+      case 'w': o.within = true, o.within_file = optarg; break;
+      case '0': o.null = true; break;
+      case kNoCap: o.no_cap = true; break;
+      case 'j':
+        if (!ParseThreads(optarg, o.threads)) {
           return UsageError((std::string(find_texts::kBadThreads) + optarg + "\n").c_str());
         }
-        o.threads = static_cast<int>(n);
         break;
-      }
-      case 'h':
-        std::fputs(find_texts::kUsage, stdout);
-        return 1;
+      case 'h': std::fputs(find_texts::kUsage, stdout); return 1;
       default: {
         std::string what = "quorvex-find: Unbekannte oder unvollständige Option: ";
-        what +=
-            optopt ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
+        what += optopt ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
         what += "\n";
         return UsageError(what.c_str());
       }
