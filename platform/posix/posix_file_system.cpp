@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <functional>
 
 #include "platform/bounded_input_file.h"
@@ -55,10 +56,12 @@ bool ParentMissing(const std::string& posix_path) {
 
 class PosixListing : public DirListing {
  public:
-  PosixListing(DIR* dir, ListedPlace place, std::function<void()> on_close)
-      : dir_(dir), place_(std::move(place)), on_close_(std::move(on_close)) {}
+  // open: cleared when the listing closes, which may happen on another thread
+  // (the last job that used it).
+  PosixListing(DIR* dir, ListedPlace place, std::shared_ptr<std::atomic<bool>> open)
+      : dir_(dir), place_(std::move(place)), open_(std::move(open)) {}
   ~PosixListing() override {
-    on_close_();
+    open_->store(false);
     closedir(dir_);
   }
 
@@ -107,7 +110,7 @@ class PosixListing : public DirListing {
 
   DIR* dir_;
   const ListedPlace place_;
-  std::function<void()> on_close_;
+  std::shared_ptr<std::atomic<bool>> open_;
 };
 
 class PosixInputFile : public BoundedInputFile {
@@ -166,28 +169,28 @@ std::string WorkingDirectory() {
 int ErrorNumberOf(int error_code, bool missing_directory) {
   switch (error_code) {
     case ENOENT:
-      return missing_directory ? 76 : 53;
+      return missing_directory ? error::kPathNotFound : error::kFileNotFound;
     case EACCES:
     case EPERM:
-      return 70;
+      return error::kPermissionDenied;
     case EIO:
-      return 57;
+      return error::kDeviceIo;
     case EMFILE:
     case ENFILE:
-      return 67;
+      return error::kTooManyFiles;
     case ENAMETOOLONG:
-      return 64;
+      return error::kBadFileName;
     case ENOTDIR:
     case ELOOP:
-      return 76;
+      return error::kPathNotFound;
     case ENXIO:
     case ENODEV:
-      return 68;
+      return error::kDeviceUnavailable;
     case EROFS:
     case EBUSY:
-      return 75;
+      return error::kPathFileAccess;
     default:
-      return 1000 + error_code;
+      return error::kSystemErrorBase + error_code;
   }
 }
 
@@ -216,16 +219,15 @@ int PosixFileSystem::ErrorFor(int error_code, const Text& path) const {
 }
 
 Result<std::string> PosixFileSystem::ToPosix(const Text& path) const {
-  if (path.size() < 2 || path[1] != u':') return FileError{64};
-  char16_t letter =
-      path[0] >= u'A' && path[0] <= u'Z' ? static_cast<char16_t>(path[0] + 32) : path[0];
+  if (path.size() < 2 || path[1] != u':') return FileError{error::kBadFileName};
+  char16_t letter = path[0] >= u'A' && path[0] <= u'Z' ? static_cast<char16_t>(path[0] + 32) : path[0];
   const Drive* drive = FindDrive(letter);
-  if (!drive) return FileError{68};
+  if (!drive) return FileError{error::kDeviceUnavailable};
   if (const std::optional<std::string> plain = PlainPosix(path, *drive)) return *plain;
   auto current = current_.find(letter);
   std::optional<DrivePath> parsed =
       ParseDrivePath(path, current == current_.end() ? nullptr : &current->second);
-  if (!parsed) return FileError{64};
+  if (!parsed) return FileError{error::kBadFileName};
   std::string out = drive->root == "/" ? "" : drive->root;
   for (const Text& component : parsed->components) {
     out += '/';
@@ -269,10 +271,8 @@ std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, 
   // While it is listed, files in it are reached relative to its descriptor:
   // one name to resolve instead of the whole path, for every file searched.
   listed_ = ListedPlace{dirfd(dir), directory, posix->size()};
-  const int fd_of_this = listed_.fd;
-  return std::make_unique<PosixListing>(dir, listed_, [this, fd_of_this] {
-    if (listed_.fd == fd_of_this) listed_.fd = -1;
-  });
+  listed_open_ = std::make_shared<std::atomic<bool>>(true);
+  return std::make_unique<PosixListing>(dir, listed_, listed_open_);
 }
 
 // A directory queued from the listing of its parent must still lie in that
@@ -319,7 +319,7 @@ Result<uint64_t> PosixFileSystem::LengthIn(const Text& path, const ListedPlace* 
     return static_cast<uint64_t>(st.st_size);
   }
   Result<std::string> posix = ToPosix(path);
-  if (!posix) return FileError{posix.error()};
+  if (!posix) return posix.failure();
   if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
   if (!S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
   return static_cast<uint64_t>(st.st_size);
@@ -333,7 +333,7 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenIn(const Text& path,
   int fd = listed ? openat(place->fd, name.c_str(), kFlags) : -1;
   if (!listed) {
     Result<std::string> posix = ToPosix(path);
-    if (!posix) return FileError{posix.error()};
+    if (!posix) return posix.failure();
     fd = open(posix->c_str(), kFlags);
   }
   if (fd < 0) {
@@ -341,7 +341,7 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenIn(const Text& path,
     // regular, it is passed over, not reported.
     int error = errno;
     Result<std::string> posix = ToPosix(path);
-    if (!posix) return FileError{posix.error()};
+    if (!posix) return posix.failure();
     struct stat st {};
     if (stat(posix->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
     return FileError{ErrorFor(error, *posix)};
@@ -402,7 +402,7 @@ class PosixConcurrentFiles : public ConcurrentFiles {
 
 std::shared_ptr<ConcurrentFiles> PosixFileSystem::ForWorkers() {
   PosixFileSystem snapshot(*this);
-  snapshot.listed_ = ListedPlace{};
+  snapshot.listed_open_.reset();
   snapshot.listed_identities_.clear();
   return std::make_shared<PosixConcurrentFiles>(std::move(snapshot));
 }
@@ -411,10 +411,10 @@ Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {
   if (drive_letter >= u'A' && drive_letter <= u'Z')
     drive_letter = static_cast<char16_t>(drive_letter + 32);
   const Drive* drive = FindDrive(drive_letter);
-  if (!drive) return FileError{68};
+  if (!drive) return FileError{error::kDeviceUnavailable};
   struct stat st {};
-  if (stat(drive->root.c_str(), &st) != 0) return FileError{71};
-  if (!S_ISDIR(st.st_mode) || access(drive->root.c_str(), R_OK | X_OK) != 0) return FileError{71};
+  if (stat(drive->root.c_str(), &st) != 0) return FileError{error::kDiskNotReady};
+  if (!S_ISDIR(st.st_mode) || access(drive->root.c_str(), R_OK | X_OK) != 0) return FileError{error::kDiskNotReady};
   Text root{drive_letter, u':', u'\\'};
   auto it = current_.find(drive_letter);
   if (it == current_.end()) return root;
@@ -428,10 +428,10 @@ Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {
 
 Result<void> PosixFileSystem::MakeCurrent(const Text& directory) {
   Result<std::string> posix = ToPosix(directory);
-  if (!posix) return FileError{posix.error()};
+  if (!posix) return posix.failure();
   struct stat st {};
   if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
-  if (!S_ISDIR(st.st_mode)) return FileError{76};
+  if (!S_ISDIR(st.st_mode)) return FileError{error::kPathNotFound};
   if (access(posix->c_str(), X_OK) != 0) return FileError{ErrorNumberOf(errno)};
   auto current = current_.find(static_cast<char16_t>(directory[0] | 0x20));
   std::optional<DrivePath> parsed =
@@ -449,14 +449,14 @@ Text PosixFileSystem::ExecutablePath() {
 
 Result<std::string> PosixFileSystem::ReadSmallFile(const Text& path) {
   Result<std::unique_ptr<InputFile>> file = OpenRead(path);
-  if (!file) return FileError{file.error()};
+  if (!file) return file.failure();
   constexpr uint64_t kLimit = 1 << 20;  // a settings file is a few hundred bytes
   std::string data(static_cast<size_t>(std::min((*file)->Size(), kLimit)), '\0');
   Result<size_t> got = (*file)->Read(reinterpret_cast<uint8_t*>(data.data()), data.size());
-  if (!got) return FileError{got.error()};
+  if (!got) return got.failure();
   data.resize(*got);
   Result<void> closed = (*file)->Close();
-  if (!closed) return FileError{closed.error()};
+  if (!closed) return closed.failure();
   return data;
 }
 
@@ -479,7 +479,7 @@ Result<void> WriteAll(int fd, const std::string& contents) {
 
 Result<void> PosixFileSystem::ReplaceFile(const Text& path, const std::string& contents) {
   Result<std::string> posix = ToPosix(path);
-  if (!posix) return FileError{posix.error()};
+  if (!posix) return posix.failure();
   // A link is followed, so the file it names is replaced and the link stays.
   char resolved[PATH_MAX];
   if (realpath(posix->c_str(), resolved)) *posix = resolved;

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,12 +59,15 @@ class PosixFileSystem : public FileSystem {
   int ErrorFor(int error_code, const Text& path) const;
   // Whether path names an entry of the listed directory; its name then.
   bool InListedDirectory(const ListedPlace& place, const Text& path, std::string& name) const;
-  const ListedPlace* Listed() const { return listed_.fd >= 0 ? &listed_ : nullptr; }
+  const ListedPlace* Listed() const {
+    return listed_open_ && listed_open_->load() ? &listed_ : nullptr;
+  }
   bool StillBelowItsParent(const Text& directory, int fd) const;
 
   std::vector<Drive> drives_;
   std::map<char16_t, Text> current_;  // drive letter -> current directory
-  ListedPlace listed_;                // the directory of the open listing
+  ListedPlace listed_;  // the directory of the last listing opened
+  std::shared_ptr<std::atomic<bool>> listed_open_;  // whether that listing is still open
   // Device and inode of each directory listed since the last start, by the
   // hash of its path.
   std::unordered_map<size_t, std::pair<dev_t, ino_t>> listed_identities_;
