@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/processors.h"
+
 namespace quorvex {
 namespace {
 
@@ -223,9 +225,6 @@ void WorkerPool::Work(std::shared_ptr<Shared> shared, int index) {
   }
 }
 
-int DefaultThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(static_cast<int>(cores), 1, kMaxDefaultThreads);
-}
+int DefaultThreads() { return std::clamp(ProcessorsAvailable(), 1, kMaxDefaultThreads); }
 
 }  // namespace quorvex
