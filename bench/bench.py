@@ -34,6 +34,18 @@ TREE_TEXT = "Zauberwort"  # planted by make_corpus.py
 TREE_MASK = "*.txt"  # the name search; it lists more than 30 000 files
 KERNEL_TEXT = "Torvalds"  # in about 600 of the kernel's 80 000 files
 KERNEL_MASK = "*.c"
+INCLUDE = "/usr/include"  # a tree every machine with a compiler has
+# The texts of the thread rows, per corpus: a rare ASCII word, a common one,
+# one beyond ASCII and a single character.
+THREAD_TEXTS = {
+    "tree": [("rare", TREE_TEXT), ("common", "und"), ("non-ASCII", "Größe"), ("one character", "Q")],
+    "include": [("rare", "zqxjv"), ("common", "define"), ("non-ASCII", "Größe"),
+                ("one character", "Q")],
+    "kernel": [("rare", "zqxjv"), ("common", "define"), ("non-ASCII", "Größe"),
+               ("one character", "Q")],
+}
+FD = shutil.which("fd") or shutil.which("fdfind")  # Debian calls it fdfind
+DROP_CACHES = "/proc/sys/vm/drop_caches"
 LIST_CAP = 32765  # the window keeps this limit of List3
 
 # The window row: bench/window_bench.cpp, built with the window, runs the
@@ -179,6 +191,10 @@ def posix_of_item(item):
 class QuorvexRun:
     def __init__(self, qf, args, directory):
         r = run([qf, "--no-cap", "-0"] + args + [directory], check_codes=(0, 1))
+        # On one thread the answer is the same, byte for byte.
+        one = run([qf, "--no-cap", "-0", "-j", "1"] + args + [directory], check_codes=(0, 1))
+        if (one.stdout, one.stderr, one.returncode) != (r.stdout, r.stderr, r.returncode):
+            raise SystemExit(f"quorvex-find {args}: -j 1 and the default differ")
         self.items = [posix_of_item(x) for x in split_nul(r.stdout)]
         lines = [x for x in r.stderr.split(b"\n") if x]
         self.status = lines[-1].decode("utf-8", errors="replace") if lines else ""
@@ -419,6 +435,7 @@ class Row:
         self.q_median = self.p_median = None
         self.q_mem = self.p_mem = None
         self.note = ""
+        self.prepare = None  # a command hyperfine runs before each timed run
 
     @property
     def ratio(self):
@@ -433,10 +450,13 @@ class Row:
         return self.ratio <= self.target
 
 
-def hyperfine(commands, runs, warmup, workdir):
+def hyperfine(commands, runs, warmup, workdir, prepare=None):
     out = os.path.join(workdir, "hyperfine.json")
     argv = ["hyperfine", "-N", "--output=pipe", "-i", "--style", "basic", "-w", str(warmup),
-            "-m", str(runs), "--export-json", out] + [shlex.join(c) for c in commands]
+            "-m", str(runs), "--export-json", out]
+    if prepare:
+        argv += ["--prepare", prepare]
+    argv += [shlex.join(c) for c in commands]
     log("$", " ".join(shlex.quote(a) for a in argv[:12]), "...")
     r = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     if r.returncode != 0:
@@ -455,7 +475,7 @@ def peak_memory(argv, workdir):
     return int(m.group(1)) if m else None
 
 
-def make_rows(qf, tree, kernel, big_dir, big_zip):
+def make_rows(qf, tree, kernel, big_dir, big_zip, cold=False):
     rows = []
 
     def qcmd(*args):
@@ -483,6 +503,35 @@ def make_rows(qf, tree, kernel, big_dir, big_zip):
         text_rows("kernel", kernel, KERNEL_TEXT)
     rows.append(Row("archive", "listing 100 000 entries", qcmd("-z", "-m", "*", big_dir),
                     ["unzip", "-Z1", big_zip], 1.0))
+
+    # On all cores against ripgrep's default, and on one thread (-j 1)
+    # against ripgrep on one.
+    corpora = [("tree", tree, TREE_MASK)]
+    if os.path.isdir(INCLUDE):
+        corpora.append(("include", INCLUDE, "*.h"))
+    if kernel:
+        corpora.append(("kernel", kernel, KERNEL_MASK))
+    for group, d, mask in corpora:
+        for kind, text in THREAD_TEXTS[group]:
+            for case, flag in (("case-sensitive", []), ("ignoring case", ["-i"])):
+                label = f"threads: {kind} text {text!r}, {case}"
+                rows.append(Row(group, label, qcmd("-r", *flag, "-t", text, d),
+                                ["rg", "-uuu", "-l", "-F", *flag, text, d], 1.0))
+                rows.append(Row(group, label + ", one thread",
+                                qcmd("-j", "1", "-r", *flag, "-t", text, d),
+                                ["rg", "-uuu", "-l", "-F", "-j1", *flag, text, d], 1.0))
+        if FD:
+            label = f"threads: name search {mask}"
+            rows.append(Row(group, label, qcmd("-r", "-m", mask, d),
+                            [FD, "-uu", "-i", "-g", mask, d], 0.6))
+            rows.append(Row(group, label + ", one thread", qcmd("-j", "1", "-r", "-m", mask, d),
+                            [FD, "-uu", "-j1", "-i", "-g", mask, d], 1.0))
+    if cold:
+        d = kernel or tree
+        row = Row("cold cache", f"rare text {TREE_TEXT!r}, caches dropped before each run",
+                  qcmd("-r", "-t", TREE_TEXT, d), ["rg", "-uuu", "-l", "-F", TREE_TEXT, d], 1.0)
+        row.prepare = f"sh -c 'sync; echo 3 > {DROP_CACHES}'"
+        rows.append(row)
     return rows
 
 
@@ -492,7 +541,9 @@ def time_rows(rows, runs, warmup, workdir):
         for label in dict.fromkeys(r.label for r in group_rows):
             these = [r for r in group_rows if r.label == label]
             commands = list(dict.fromkeys(tuple(c) for r in these for c in (r.quorvex, r.peer)))
-            medians = hyperfine([list(c) for c in commands], runs, warmup, workdir)
+            prepare = these[0].prepare
+            medians = hyperfine([list(c) for c in commands], min(runs, 3) if prepare else runs,
+                                0 if prepare else warmup, workdir, prepare)
             for r in these:
                 r.q_median, r.p_median = medians[tuple(r.quorvex)], medians[tuple(r.peer)]
     memo = {}
@@ -506,7 +557,7 @@ def time_rows(rows, runs, warmup, workdir):
 def window_row(build_dir, qf, tree, runs, workdir):
     row = Row("window", f"name search {TREE_MASK} in the window (offscreen)",
               [os.path.join(build_dir, WINDOW_BENCH), "--runs", str(runs), tree, TREE_MASK],
-              [qf, "-r", "-m", TREE_MASK, tree], 2.0)
+              [qf, "-r", "-m", TREE_MASK, tree], 1.1)
     if not os.access(row.quorvex[0], os.X_OK):
         row.note = f"not measured: {WINDOW_BENCH} is not built yet (the window is missing)"
         return row
@@ -566,9 +617,14 @@ def write_results(path, rows, checks, meta, replacements):
     if kernel_mem:
         peak = mib(max(kernel_mem))
         out.append(f"Peak memory of quorvex-find over the kernel tree: {peak:.1f} MiB "
-                   f"(target ≤ 64 MiB: {'met' if peak <= 64 else '**not met**'}).\n")
+                   f"(target ≤ 32 MiB: {'met' if peak <= 32 else '**not met**'}).\n")
     else:
         out.append("Peak memory over the kernel tree: not measured (no kernel tree).\n")
+    all_mem = [r.q_mem for r in rows if r.q_mem and r.group != "window"]
+    if all_mem:
+        peak = mib(max(all_mem))
+        out.append(f"Peak memory of quorvex-find over every row: {peak:.1f} MiB "
+                   f"(target ≤ 32 MiB: {'met' if peak <= 32 else '**not met**'}).\n")
     for r in rows:
         if r.note:
             out.append(f"- {r.group}, {r.label}: {r.note}")
@@ -624,6 +680,9 @@ def main():
     ap.add_argument("--quick", action="store_true", help="3 runs each, for trying the script")
     ap.add_argument("--skip-kernel", action="store_true")
     ap.add_argument("--checks-only", action="store_true")
+    ap.add_argument("--cold", action="store_true",
+                    help=f"add the cold-cache row (writes {DROP_CACHES}: needs root, and slows "
+                         "everything else on the machine while it runs)")
     a = ap.parse_args()
     runs = 3 if a.quick else a.runs
     qf = os.path.abspath(a.bin)
@@ -650,16 +709,21 @@ def main():
 
     load_before = os.getloadavg()[0]
     with tempfile.TemporaryDirectory() as workdir:
-        rows = make_rows(qf, tree, kernel, big_dir, big_zip)
+        cold = a.cold and os.access(DROP_CACHES, os.W_OK)
+        if a.cold and not cold:
+            log(f"{DROP_CACHES} is not writable here: no cold-cache row")
+        rows = make_rows(qf, tree, kernel, big_dir, big_zip, cold)
         time_rows(rows, runs, 2, workdir)
         rows.append(window_row(os.path.dirname(qf), qf, tree, runs, workdir))
 
     corpora = [f"tree: `make_corpus.py`, {tree_summary(tree)}, text `{TREE_TEXT}`",
                f"archive: `make_big_zip.py`, 100 000 entries streamed (data descriptors)"]
+    if os.path.isdir(INCLUDE):
+        corpora.append(f"include: {INCLUDE}, {tree_summary(INCLUDE)}")
     if kernel:
         corpora.append(f"kernel: {os.path.basename(kernel)} from Debian's linux-source, "
                        f"{tree_summary(kernel)}, text `{KERNEL_TEXT}`")
-    replacements = [(qf, "quorvex-find"), (os.path.join(os.path.dirname(qf), WINDOW_BENCH), WINDOW_BENCH),
+    replacements = [(qf, "quorvex-find"), (INCLUDE, "$INCLUDE"), (os.path.join(os.path.dirname(qf), WINDOW_BENCH), WINDOW_BENCH),
                     (tree, "$TREE"), (big_dir, "$ARCHIVE_DIR"),
                     (big_zip, "$ARCHIVE")]
     if kernel:

@@ -7,7 +7,8 @@
 #   bench/run.sh            # the full run (about 5 minutes on 15 cores)
 #   bench/run.sh --quick    # 3 runs per command, to try changes
 #
-# Further options go to bench/bench.py (--skip-kernel, --checks-only, --runs N).
+# Further options go to bench/bench.py (--skip-kernel, --checks-only, --runs N,
+# --cold for the row with the caches dropped before each run).
 # Exit status: 0 all checks passed and all targets met, 1 a check failed,
 # 3 the checks passed but a target was missed.
 set -euo pipefail
@@ -17,7 +18,7 @@ build="$root/build-release"
 
 # hyperfine and ripgrep are peers and the timer; time gives /usr/bin/time;
 # linux-source is the kernel corpus (skipped when it cannot be installed).
-packages=(cmake ninja-build g++ python3 hyperfine ripgrep time zip unzip xz-utils findutils grep)
+packages=(cmake ninja-build g++ python3 hyperfine ripgrep fd-find time zip unzip xz-utils findutils grep)
 missing=()
 for p in "${packages[@]}" linux-source; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

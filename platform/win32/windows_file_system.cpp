@@ -279,6 +279,32 @@ Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenRead(const Text& path)
       std::make_unique<WindowsInputFile>(file, static_cast<uint64_t>(size.QuadPart)));
 }
 
+namespace {
+
+// The workers' view. The length query and the open keep no state of their
+// own (the system keeps the last error per thread), and the paths a search
+// hands them are absolute, so the current directories play no part.
+class WindowsConcurrentFiles : public ConcurrentFiles {
+ public:
+  Result<uint64_t> FileLength(const Text& path, const DirListing*) override {
+    return files_.FileLength(path);
+  }
+  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path, const DirListing*) override {
+    return files_.OpenRead(path);
+  }
+  // Handles have no per-process limit that a search could reach.
+  int SpareDescriptors() override { return 1 << 20; }
+
+ private:
+  WindowsFileSystem files_;
+};
+
+}  // namespace
+
+std::shared_ptr<ConcurrentFiles> WindowsFileSystem::ForWorkers() {
+  return std::make_shared<WindowsConcurrentFiles>();
+}
+
 std::vector<Drive> WindowsFileSystem::Drives() {
   std::vector<Drive> drives;
   const DWORD present = GetLogicalDrives();

@@ -26,6 +26,7 @@ class WindowsFileSystem : public FileSystem {
   std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override;
   Result<uint64_t> FileLength(const Text& path) override;
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override;
+  std::shared_ptr<ConcurrentFiles> ForWorkers() override;
   std::vector<Drive> Drives() override;
   Result<Text> CurrentDirectory(char16_t drive_letter) override;
   Result<void> MakeCurrent(const Text& directory) override;
