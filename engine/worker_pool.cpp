@@ -57,6 +57,22 @@ class RecordingSink : public ReportSink {
 
 }  // namespace
 
+void Doorbell::SleepWhile(uint32_t seen) {
+  sleepers_.fetch_add(1);
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    rung_.wait(lock, [&] { return count_.load() != seen; });
+  }
+  sleepers_.fetch_sub(1);
+}
+
+void Doorbell::Ring() {
+  count_.fetch_add(1);
+  if (sleepers_.load() == 0) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  rung_.notify_all();
+}
+
 FileTests RunInputs::Tests() const {
   return FileTests{matcher.get(), text_length, text_exclude, mask ? &*mask : nullptr, mask_exclude};
 }
@@ -88,9 +104,10 @@ void JobRing::WaitDone(uint32_t seq) {
     if (state.load(std::memory_order_acquire) == done) return;
     std::this_thread::yield();
   }
-  for (uint32_t s = state.load(std::memory_order_acquire); s != done;
-       s = state.load(std::memory_order_acquire)) {
-    state.wait(s, std::memory_order_acquire);
+  for (;;) {
+    const uint32_t seen = this->done.Count();
+    if (state.load(std::memory_order_acquire) == done) return;
+    this->done.SleepWhile(seen);
   }
 }
 
@@ -125,7 +142,7 @@ bool JobRing::RunNext(std::vector<uint8_t>& buffer, std::atomic<bool>& busy) {
     busy.store(false);
     // The job is the engine's again from here: nothing of it is touched after.
     job.state.store(Tag(seq, kDone), std::memory_order_release);
-    job.state.notify_one();
+    done.Ring();
     return true;
   }
 }
@@ -133,7 +150,7 @@ bool JobRing::RunNext(std::vector<uint8_t>& buffer, std::atomic<bool>& busy) {
 struct WorkerPool::Shared {
   std::mutex mutex;
   std::shared_ptr<JobRing> ring;  // under mutex
-  std::atomic<uint32_t> signal{0};
+  Doorbell batch;                 // rung when the engine's thread queued a batch
   std::atomic<int> idle{0};
   std::atomic<bool> stopping{false};
   std::unique_ptr<std::atomic<bool>[]> busy;
@@ -159,8 +176,7 @@ WorkerPool::~WorkerPool() {
     shared_->ring.reset();
   }
   shared_->stopping.store(true);
-  shared_->signal.fetch_add(1);
-  shared_->signal.notify_all();
+  shared_->batch.Ring();
   for (size_t i = 0; i < threads_.size(); ++i) {
     // Every ring has ended, so an idle worker starts nothing more and ends at
     // once; one still inside a file may be stuck there and is let go.
@@ -178,8 +194,7 @@ void WorkerPool::Attach(std::shared_ptr<JobRing> ring) {
     if (shared_->ring) shared_->ring->End();
     shared_->ring = std::move(ring);
   }
-  shared_->signal.fetch_add(1);
-  shared_->signal.notify_all();
+  shared_->batch.Ring();
 }
 
 void WorkerPool::Detach(const JobRing* ring) {
@@ -191,15 +206,14 @@ void WorkerPool::Detach(const JobRing* ring) {
 
 void WorkerPool::Wake() {
   if (shared_->idle.load() == 0) return;
-  shared_->signal.fetch_add(1);
-  shared_->signal.notify_all();
+  shared_->batch.Ring();
 }
 
 void WorkerPool::Work(std::shared_ptr<Shared> shared, int index) {
   std::atomic<bool>& busy = shared->busy[static_cast<size_t>(index)];
   std::vector<uint8_t> buffer;
   for (;;) {
-    const uint32_t seen = shared->signal.load();
+    const uint32_t seen = shared->batch.Count();
     if (shared->stopping.load()) return;
     std::shared_ptr<JobRing> ring = shared->Ring();
     if (ring && ring->RunNext(buffer, busy)) {
@@ -220,7 +234,7 @@ void WorkerPool::Work(std::shared_ptr<Shared> shared, int index) {
     ring = shared->Ring();
     const bool work = ring && !ring->Ended() && ring->Waiting() > 0;
     ring.reset();
-    if (!work && !shared->stopping.load()) shared->signal.wait(seen);
+    if (!work && !shared->stopping.load()) shared->batch.SleepWhile(seen);
     shared->idle.fetch_sub(1);
   }
 }

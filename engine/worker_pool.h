@@ -6,8 +6,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -18,6 +20,24 @@
 #include "platform/file_system.h"
 
 namespace quorvex {
+
+// A count to sleep on until it changes. Ringing costs an atomic add unless
+// someone sleeps; only then is the lock taken, once for all sleepers. (The
+// standard library's atomic wait loses wake-ups where it has no futex to
+// build on, as with GCC 12 on Windows.)
+class Doorbell {
+ public:
+  uint32_t Count() const { return count_.load(); }
+  // Sleeps while the count is still seen.
+  void SleepWhile(uint32_t seen);
+  void Ring();
+
+ private:
+  std::atomic<uint32_t> count_{0};
+  std::atomic<int> sleepers_{0};
+  std::mutex mutex_;
+  std::condition_variable rung_;
+};
 
 // One finding of a job: an item to list (error 0), or an error line for it.
 struct FileReport {
@@ -88,6 +108,7 @@ class JobRing {
   bool RunNext(std::vector<uint8_t>& buffer, std::atomic<bool>& busy);
 
   std::atomic<size_t> held{0};
+  Doorbell done;  // rung when a worker finishes a job
 
  private:
   enum : uint32_t { kQueued = 1, kRunning = 2, kDone = 3 };
