@@ -120,10 +120,11 @@ void SearchEngine::CommitJob(JobRing& ring, uint32_t seq) {
   } else {
     ring.WaitDone(seq);
     for (const FileReport& r : job.reports) {
+      const Text& item = r.job_path ? job.path : r.item;
       if (r.error == 0) {
-        AppendResult(r.item);
+        AppendResult(item);
       } else {
-        TranslateErr(r.item, r.error);
+        TranslateErr(item, r.error);
       }
     }
     ring.held.fetch_sub(job.held, std::memory_order_relaxed);

@@ -38,7 +38,8 @@ class RecordingSink : public ReportSink {
  private:
   void Keep(const Text& item, int error) {
     if (job_.redo) return;
-    const size_t bytes = sizeof(FileReport) + item.size() * sizeof(char16_t);
+    const bool job_path = &item == &job_.path;
+    const size_t bytes = sizeof(FileReport) + (job_path ? 0 : item.size() * sizeof(char16_t));
     if (held_.fetch_add(bytes, std::memory_order_relaxed) + bytes > JobRing::kHeldLimit) {
       held_.fetch_sub(bytes + job_.held, std::memory_order_relaxed);
       job_.held = 0;
@@ -48,7 +49,7 @@ class RecordingSink : public ReportSink {
       return;
     }
     job_.held += bytes;
-    job_.reports.push_back(FileReport{item, error});
+    job_.reports.push_back(job_path ? FileReport{Text(), error, true} : FileReport{item, error});
   }
 
   FileJob& job_;

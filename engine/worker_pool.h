@@ -40,9 +40,11 @@ class Doorbell {
 };
 
 // One finding of a job: an item to list (error 0), or an error line for it.
+// Most name the job's own path, which is then not copied.
 struct FileReport {
-  Text item;
+  Text item;  // empty for the job's path
   int error = 0;
+  bool job_path = false;
 };
 
 // The per-file work of one entry of the walk.
