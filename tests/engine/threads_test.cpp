@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tests/support/engine_fixture.h"
+#include "tests/support/platform_skips.h"
 #include "tests/support/zip_archives.h"
 
 namespace quorvex::testing {
@@ -51,9 +52,13 @@ const Options kOptionSets[] = {
     {.mask = u"*", .text = u"Zauberwort", .recursive = false},
 };
 
+// Under wine every listing and attribute query is slow: fewer files there,
+// still past a progress tick.
+int FilesPerDirectory() { return RunningUnderWine() ? 40 : 330; }
+
 class Threads : public EngineTest {
  protected:
-  // About 3000 entries in 9 directories: files with the text in either form
+  // About 3000 entries in 9 directories (about 400 under wine): files with the text in either form
   // or without it, files exactly as long as the text, archives (sound,
   // truncated, no archive at all), and injected faults of every kind.
   void MakeCorpus() {
@@ -66,7 +71,7 @@ class Threads : public EngineTest {
     for (int d = 0; d < 9; ++d) {
       const std::string dir =
           d == 0 ? "" : "d" + std::to_string(d % 3) + "/e" + std::to_string(d) + "/";
-      for (int i = 0; i < 330; ++i) {
+      for (int i = 0; i < FilesPerDirectory(); ++i) {
         const std::string name = dir + "f" + std::to_string(i);
         switch (i % 11) {
           case 0:
@@ -171,7 +176,7 @@ TEST_F(Threads, TheCapStopsAfterTheSameEntry) {
     }
   }
   // The error log passing the cap: every file's length query fails.
-  for (int i = 0; i < 330; ++i)
+  for (int i = 0; i < FilesPerDirectory(); ++i)
     faulty.Add({FsOperation::kLength, D("f" + std::to_string(i) + ".txt"), 57});
   engine.cap = 20;
   const Outcome one = Run(kOptionSets[0], 1);
