@@ -1,5 +1,6 @@
 // Quorvex, the window: checks its own file, hands control to Qt with Form1
-// as the start-up window, and ends when that window has closed.
+// as the start-up window, and ends when that window has closed, whether by
+// its close box or by SIGTERM or SIGHUP.
 #include <unistd.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "app/form_settings.h"
+#include "app/process_signals.h"
 #include "integrity/self_check.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/desktop_open.h"
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
   quorvex::Form1 form(fs, messages, opener);
   quorvex::FormSettings settings(form);
   form.SetHooks(settings.Hooks([verdict] { return quorvex::StartAllowed(verdict); }));
+  quorvex::SurviveFileSizeLimit();
+  // From here on, ending the session or kill closes the window as its close
+  // box does; a signal during the load is taken once the event loop runs.
+  quorvex::CloseOnSignals close_on_signals(form);
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const quorvex::Text argument =
