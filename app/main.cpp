@@ -30,6 +30,10 @@ std::string WorkingDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything writes a file: under a file size limit a write fails
+  // instead of ending the program (the settings file then keeps its old
+  // contents).
+  quorvex::SurviveFileSizeLimit();
   // The file is judged as it was started, before anything else runs; the
   // load acts on the verdict in its first step.
   const quorvex::IntegrityVerdict verdict = quorvex::CheckOwnExecutable();
@@ -48,7 +52,6 @@ int main(int argc, char** argv) {
   quorvex::Form1 form(fs, messages, opener);
   quorvex::FormSettings settings(form);
   form.SetHooks(settings.Hooks([verdict] { return quorvex::StartAllowed(verdict); }));
-  quorvex::SurviveFileSizeLimit();
   // From here on, ending the session or kill closes the window as its close
   // box does; a signal during the load is taken once the event loop runs.
   quorvex::CloseOnSignals close_on_signals(form);
