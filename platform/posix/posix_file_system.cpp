@@ -162,28 +162,28 @@ std::string WorkingDirectory() {
 int ErrorNumberOf(int error_code, bool missing_directory) {
   switch (error_code) {
     case ENOENT:
-      return missing_directory ? 76 : 53;
+      return missing_directory ? error::kPathNotFound : error::kFileNotFound;
     case EACCES:
     case EPERM:
-      return 70;
+      return error::kPermissionDenied;
     case EIO:
-      return 57;
+      return error::kDeviceIo;
     case EMFILE:
     case ENFILE:
-      return 67;
+      return error::kTooManyFiles;
     case ENAMETOOLONG:
-      return 64;
+      return error::kBadFileName;
     case ENOTDIR:
     case ELOOP:
-      return 76;
+      return error::kPathNotFound;
     case ENXIO:
     case ENODEV:
-      return 68;
+      return error::kDeviceUnavailable;
     case EROFS:
     case EBUSY:
-      return 75;
+      return error::kPathFileAccess;
     default:
-      return 1000 + error_code;
+      return error::kSystemErrorBase + error_code;
   }
 }
 
@@ -212,16 +212,16 @@ int PosixFileSystem::ErrorFor(int error_code, const Text& path) {
 }
 
 Result<std::string> PosixFileSystem::ToPosix(const Text& path) {
-  if (path.size() < 2 || path[1] != u':') return FileError{64};
+  if (path.size() < 2 || path[1] != u':') return FileError{error::kBadFileName};
   char16_t letter =
       path[0] >= u'A' && path[0] <= u'Z' ? static_cast<char16_t>(path[0] + 32) : path[0];
   const Drive* drive = FindDrive(letter);
-  if (!drive) return FileError{68};
+  if (!drive) return FileError{error::kDeviceUnavailable};
   if (const std::optional<std::string> plain = PlainPosix(path, *drive)) return *plain;
   auto current = current_.find(letter);
   std::optional<DrivePath> parsed =
       ParseDrivePath(path, current == current_.end() ? nullptr : &current->second);
-  if (!parsed) return FileError{64};
+  if (!parsed) return FileError{error::kBadFileName};
   std::string out = drive->root == "/" ? "" : drive->root;
   for (const Text& component : parsed->components) {
     out += '/';
@@ -311,7 +311,7 @@ Result<uint64_t> PosixFileSystem::FileLength(const Text& path) {
     return static_cast<uint64_t>(st.st_size);
   }
   Result<std::string> posix = ToPosix(path);
-  if (!posix) return FileError{posix.error()};
+  if (!posix) return posix.failure();
   if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
   if (!S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
   return static_cast<uint64_t>(st.st_size);
@@ -324,7 +324,7 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
   int fd = listed ? openat(listed_fd_, name.c_str(), kFlags) : -1;
   if (!listed) {
     Result<std::string> posix = ToPosix(path);
-    if (!posix) return FileError{posix.error()};
+    if (!posix) return posix.failure();
     fd = open(posix->c_str(), kFlags);
   }
   if (fd < 0) {
@@ -332,7 +332,7 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
     // regular, it is passed over, not reported.
     int error = errno;
     Result<std::string> posix = ToPosix(path);
-    if (!posix) return FileError{posix.error()};
+    if (!posix) return posix.failure();
     struct stat st {};
     if (stat(posix->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
     return FileError{ErrorFor(error, *posix)};
@@ -355,10 +355,11 @@ Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {
   if (drive_letter >= u'A' && drive_letter <= u'Z')
     drive_letter = static_cast<char16_t>(drive_letter + 32);
   const Drive* drive = FindDrive(drive_letter);
-  if (!drive) return FileError{68};
+  if (!drive) return FileError{error::kDeviceUnavailable};
   struct stat st {};
-  if (stat(drive->root.c_str(), &st) != 0) return FileError{71};
-  if (!S_ISDIR(st.st_mode) || access(drive->root.c_str(), R_OK | X_OK) != 0) return FileError{71};
+  if (stat(drive->root.c_str(), &st) != 0) return FileError{error::kDiskNotReady};
+  if (!S_ISDIR(st.st_mode) || access(drive->root.c_str(), R_OK | X_OK) != 0)
+    return FileError{error::kDiskNotReady};
   Text root{drive_letter, u':', u'\\'};
   auto it = current_.find(drive_letter);
   if (it == current_.end()) return root;
@@ -372,10 +373,10 @@ Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {
 
 Result<void> PosixFileSystem::MakeCurrent(const Text& directory) {
   Result<std::string> posix = ToPosix(directory);
-  if (!posix) return FileError{posix.error()};
+  if (!posix) return posix.failure();
   struct stat st {};
   if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
-  if (!S_ISDIR(st.st_mode)) return FileError{76};
+  if (!S_ISDIR(st.st_mode)) return FileError{error::kPathNotFound};
   if (access(posix->c_str(), X_OK) != 0) return FileError{ErrorNumberOf(errno)};
   auto current = current_.find(static_cast<char16_t>(directory[0] | 0x20));
   std::optional<DrivePath> parsed =
@@ -393,7 +394,7 @@ Text PosixFileSystem::ExecutablePath() {
 
 Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenReadHere(const Text& path) {
   Result<std::string> posix = ToPosix(path);
-  if (!posix) return FileError{posix.error()};
+  if (!posix) return posix.failure();
   // Looked at before the open, so that no device is ever opened (opening one
   // can act: a tape rewinds, a terminal becomes the controlling one), and
   // checked again after it for what may have been put there meanwhile.
@@ -462,6 +463,17 @@ Result<void> ReplaceThrough(int fd, const std::string& temp, const std::string& 
   return FileError{number};
 }
 
+// The file opened for a write in place, checked before anything in it is
+// changed, then emptied: 0, or the error number.
+int CheckAndEmpty(int fd, const std::optional<struct stat>& old) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return ErrorNumberOf(errno);
+  const bool found_before = !old || (st.st_dev == old->st_dev && st.st_ino == old->st_ino);
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || !found_before) return kNotRegularFile;
+  if (ftruncate(fd, 0) != 0) return ErrorNumberOf(errno);
+  return 0;
+}
+
 // Writes the file at path in place: only a regular file at the path itself,
 // with no other name (a hard link would carry the write elsewhere), emptied
 // only once it has been opened and checked.
@@ -471,16 +483,8 @@ Result<void> WriteInPlace(const std::string& path, const std::optional<struct st
   if (!old) flags |= O_CREAT | O_EXCL;
   const int fd = open(path.c_str(), flags, 0644);
   if (fd < 0) return FileError{errno == ELOOP ? kNotRegularFile : ErrorNumberOf(errno)};
-  struct stat st {};
-  int number = 0;
-  if (fstat(fd, &st) != 0) {
-    number = ErrorNumberOf(errno);
-  } else if (!S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-             (old && (st.st_dev != old->st_dev || st.st_ino != old->st_ino))) {
-    number = kNotRegularFile;
-  } else if (ftruncate(fd, 0) != 0) {
-    number = ErrorNumberOf(errno);
-  } else {
+  int number = CheckAndEmpty(fd, old);
+  if (number == 0) {
     Result<void> written = WriteAll(fd, contents);
     if (!written) number = written.error();
   }
@@ -493,9 +497,9 @@ Result<void> WriteInPlace(const std::string& path, const std::optional<struct st
 
 Result<void> PosixFileSystem::ReplaceFile(const Text& path, const std::string& contents) {
   Result<std::string> posix = ToPosix(path);
-  if (!posix) return FileError{posix.error()};
+  if (!posix) return posix.failure();
   Result<std::optional<struct stat>> old = EntryAt(*posix);
-  if (!old) return FileError{old.error()};
+  if (!old) return old.failure();
   if (*old && !S_ISREG((*old)->st_mode)) return FileError{kNotRegularFile};
   // A file that could not be opened for writing is not written, as it would
   // not be without the rename.
@@ -540,12 +544,12 @@ Text PosixFileSystem::UserSettingsDirectory() {
 
 Result<void> PosixFileSystem::MakeDirectories(const Text& directory) {
   Result<std::string> posix = ToPosix(directory);
-  if (!posix) return FileError{posix.error()};
+  if (!posix) return posix.failure();
   for (size_t slash = posix->find('/', 1);; slash = posix->find('/', slash + 1)) {
     const std::string upto = posix->substr(0, slash);
     struct stat st {};
     if (stat(upto.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return FileError{76};
+      if (!S_ISDIR(st.st_mode)) return FileError{error::kPathNotFound};
     } else if (mkdir(upto.c_str(), 0700) != 0 && errno != EEXIST) {
       return FileError{ErrorFor(errno, upto)};
     }

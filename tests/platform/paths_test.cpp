@@ -160,8 +160,12 @@ TEST_F(FileSystemLayer, ReplacesAFileWholeAndKeepsItsMode) {
   // A link is neither followed nor replaced: the file it names keeps its
   // contents and the link stays.
   tree.Symlink(tree.Posix("d-root/settings.cfg"), "d-root/link.cfg");
-  EXPECT_EQ(fs.ReplaceFile(u"d:\\link.cfg", "via link").error(), kNotRegularFile);
-  EXPECT_EQ(fs.OpenReadHere(u"d:\\link.cfg").error(), kNotRegularFile);
+  const Result<void> replaced = fs.ReplaceFile(u"d:\\link.cfg", "via link");
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.error(), kNotRegularFile);
+  const Result<std::unique_ptr<InputFile>> read_through = fs.OpenReadHere(u"d:\\link.cfg");
+  ASSERT_FALSE(read_through);
+  EXPECT_EQ(read_through.error(), kNotRegularFile);
   EXPECT_EQ(ReadFileBytes(tree.Posix("d-root/settings.cfg")), "new contents");
   struct stat link {};
   ASSERT_EQ(lstat(tree.Posix("d-root/link.cfg").c_str(), &link), 0);
