@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -445,19 +446,43 @@ bool IsRegularOrNothing(const std::string& posix_path) {
   return entry && (!*entry || S_ISREG((*entry)->st_mode));
 }
 
+// Renames temp to path while path still holds a regular file (existed) or
+// nothing: a link or anything else put there since it was looked at stays.
+// Where the file system allows, the look and the rename are one step: a
+// rename that fails when something is there, or an exchange whose outcome is
+// looked at and undone when what came out is not a regular file. 0, or the
+// error number.
+int RenameOver(const std::string& temp, const std::string& path, bool existed) {
+  const unsigned how = existed ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), how) == 0) {
+    if (!existed) return 0;
+    struct stat out {};
+    if (lstat(temp.c_str(), &out) == 0 && S_ISREG(out.st_mode)) {
+      unlink(temp.c_str());  // the old file, now under the temporary name
+      return 0;
+    }
+    renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+    return kNotRegularFile;
+  }
+  if (errno == EEXIST) return kNotRegularFile;  // put there while the file was written
+  if (errno == ENOENT && existed) return RenameOver(temp, path, false);  // removed meanwhile
+  if (errno != EINVAL && errno != ENOSYS) return ErrorNumberOf(errno);
+  // A file system that offers neither: look, then rename.
+  if (!IsRegularOrNothing(path)) return kNotRegularFile;
+  if (rename(temp.c_str(), path.c_str()) != 0) return ErrorNumberOf(errno);
+  return 0;
+}
+
 // The contents into a new temporary file, which is then renamed over path;
 // the temporary file is removed again on any failure.
 Result<void> ReplaceThrough(int fd, const std::string& temp, const std::string& path, mode_t mode,
-                            const std::string& contents) {
+                            bool existed, const std::string& contents) {
   fchmod(fd, mode);
   Result<void> written = WriteAll(fd, contents);
   int number = written.ok() ? 0 : written.error();
   if (number == 0 && fsync(fd) != 0) number = ErrorNumberOf(errno);
   if (close(fd) != 0 && number == 0) number = ErrorNumberOf(errno);
-  // A link or anything else put at the path while the file was written
-  // stays: the rename would replace it.
-  if (number == 0 && !IsRegularOrNothing(path)) number = kNotRegularFile;
-  if (number == 0 && rename(temp.c_str(), path.c_str()) != 0) number = ErrorNumberOf(errno);
+  if (number == 0) number = RenameOver(temp, path, existed);
   if (number == 0) return {};
   unlink(temp.c_str());
   return FileError{number};
@@ -508,7 +533,7 @@ Result<void> PosixFileSystem::ReplaceFile(const Text& path, const std::string& c
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd >= 0) {
     const mode_t mode = *old ? ((*old)->st_mode & 07777) : 0644;
-    return ReplaceThrough(fd, temp, *posix, mode, contents);
+    return ReplaceThrough(fd, temp, *posix, mode, old->has_value(), contents);
   }
   if (!*old && errno == ENOENT) return FileError{ErrorFor(errno, *posix)};
   // No temporary file can be made here (a read-only directory holding a
