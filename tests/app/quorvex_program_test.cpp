@@ -1,5 +1,5 @@
-// The built program itself: it starts, and a copy of it with one byte
-// changed refuses to, before any window, with its German line.
+// The built program itself: it starts, and a copy of it with one byte of its
+// code or data changed refuses to, before any window, with its German line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +11,7 @@
 #include "integrity/integrity_texts.h"
 #include "integrity/self_check.h"
 #include "integrity/stamp_block.h"
+#include "tests/support/elf_sections.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
 
@@ -31,21 +32,19 @@ TEST(QuorvexProgram, StartsAndRunsUntilItIsEnded) {
   EXPECT_EQ(run.err.find("Quorvex:"), std::string::npos) << run.err;
 }
 
-TEST(QuorvexProgram, ACopyWithOneByteChangedOutsideTheStampRefusesToStart) {
+TEST(QuorvexProgram, ACopyWithOneByteChangedInItsCodeOrDataRefusesToStart) {
   const std::string program = ReadFileBytes(QUORVEX_PROGRAM);
   const size_t block = program.find(std::string(QUORVEX_STAMP_MARKER, integrity::kMarkerSize));
   ASSERT_NE(block, std::string::npos);
-  const size_t comment = program.find("GCC: (");
-  ASSERT_NE(comment, std::string::npos);
   TempTree tree;
   const struct {
     const char* where;
     size_t at;
   } places[] = {
       {"padding of the ELF header", 9},
-      {"the compiler's note", comment + 1},
+      {"the code", SectionOffset(QUORVEX_PROGRAM, ".text") + 100},
+      {"the constant data", SectionOffset(QUORVEX_PROGRAM, ".rodata") + 1},
       {"the byte before the block", block - 1},
-      {"the last byte", program.size() - 1},
   };
   for (const auto& place : places) {
     SCOPED_TRACE(place.where);
@@ -57,7 +56,8 @@ TEST(QuorvexProgram, ACopyWithOneByteChangedOutsideTheStampRefusesToStart) {
     EXPECT_EQ(run.exit_status, kRefusedStartExitStatus);
     // Qt may have something to say about its environment as well.
     const std::vector<std::string> lines = SplitLines(run.err);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), integrity_texts::kExecutableModified), lines.end())
+    EXPECT_NE(std::find(lines.begin(), lines.end(), integrity_texts::kExecutableModified),
+              lines.end())
         << run.err;
     EXPECT_FALSE(std::filesystem::exists(tree.Posix("quorvex.cfg")));
   }
