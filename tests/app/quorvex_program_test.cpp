@@ -1,5 +1,6 @@
 // The built program itself: it starts, and a copy of it with one byte of its
-// code or data changed refuses to, before any window, with its German line.
+// code or data changed refuses to, before any window, with its German line
+// on standard error and in a message box.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -21,9 +22,10 @@ namespace {
 constexpr int kTimedOut = 124;  // timeout(1) ended a program that was still running
 
 // The program on the offscreen platform (inherited from the test's
-// environment), ended by timeout(1) after a few seconds if it still runs.
+// environment), ended by timeout(1) after a few seconds if it still runs,
+// and killed two seconds later if that did not end it.
 ProgramRun RunForAWhile(const std::string& program) {
-  return RunProgram("/usr/bin/timeout", {"3", program});
+  return RunProgram("/usr/bin/timeout", {"-k", "2", "3", program});
 }
 
 TEST(QuorvexProgram, StartsAndRunsUntilItIsEnded) {
@@ -52,8 +54,11 @@ TEST(QuorvexProgram, ACopyWithOneByteChangedInItsCodeOrDataRefusesToStart) {
     bytes[place.at] = static_cast<char>(bytes[place.at] ^ 0x01);
     tree.Write("quorvex", bytes);
     chmod(tree.Posix("quorvex").c_str(), 0755);
+    // It shows the refusal in a message box too and waits there for an
+    // answer that no one gives here (e2e.StartCheckTest gives it on a real
+    // display): the bounded run ends it, before any window or settings.
     const ProgramRun run = RunForAWhile(tree.Posix("quorvex"));
-    EXPECT_EQ(run.exit_status, kRefusedStartExitStatus);
+    EXPECT_EQ(run.exit_status, kTimedOut);
     // Qt may have something to say about its environment as well.
     const std::vector<std::string> lines = SplitLines(run.err);
     EXPECT_NE(std::find(lines.begin(), lines.end(), integrity_texts::kExecutableModified),
