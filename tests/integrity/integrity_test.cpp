@@ -176,6 +176,29 @@ TEST_F(SelfCheckTest, AFileThatCannotBeReadIsNotJudgedAndStarts) {
   EXPECT_EQ(run.err, Line(integrity_texts::kExecutableUnreadable));
 }
 
+TEST_F(SelfCheckTest, StampRefusesABlockOutsideTheLoadedSegments) {
+  // The probe with its own block spoilt and a fresh one appended after the
+  // section headers, where nothing is loaded and strip would remove it.
+  std::string bytes = probe;
+  bytes[block_at] = 'q';
+  bytes += kMarker + std::string(sizeof(integrity::StampBlock) - kMarker.size(), '\0');
+  const std::string copy = Copy("appended", bytes);
+  const ProgramRun run = RunProgram(QUORVEX_STAMP, {copy});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("outside the loaded segments"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFileBytes(copy), bytes);
+}
+
+TEST_F(SelfCheckTest, AProgramCutOffInsideWhatIsLoadedIsModified) {
+  const integrity::StampBlock block = BlockIn(probe);
+  // Inside the data segment, the program headers, the ELF header.
+  for (const size_t size : {block_at + 10, size_t{100}, size_t{20}}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(CheckExecutableFile(Copy("cut", probe.substr(0, size)), block),
+              IntegrityVerdict::kModified);
+  }
+}
+
 TEST(Stamp, RefusesAFileWithoutOrWithTwoBlocks) {
   TempTree tree;
   const std::string block(sizeof(integrity::StampBlock) - kMarker.size(), '\0');

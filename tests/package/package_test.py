@@ -97,6 +97,27 @@ class ContentsTest(PackageTestCase):
         with open(os.path.join(SOURCE, "LICENSE"), "rb") as f:
             self.assertEqual(copyright_file, f.read())
 
+    def test_its_menu_entry_and_metainfo_pass_their_validators(self):
+        unpacked = os.path.join(self.scratch, "validated")
+        run(["dpkg-deb", "-x", self.deb, unpacked])
+        share = os.path.join(unpacked, "usr/share")
+        for tool, args in (
+                ("desktop-file-validate", [share + "/applications/org.quorvex.Quorvex.desktop"]),
+                ("appstreamcli", ["validate", "--no-net",
+                                  share + "/metainfo/org.quorvex.Quorvex.metainfo.xml"])):
+            if shutil.which(tool) is None:
+                print("%s is missing (tools/install-deps --tests installs it): not run" % tool)
+                continue
+            result = subprocess.run([tool, *args], capture_output=True, text=True, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        with open(share + "/metainfo/org.quorvex.Quorvex.metainfo.xml", encoding="utf-8") as f:
+            metainfo = f.read()
+        self.assertIn('<release version="%s"' % VERSION, metainfo)
+        for part in ("<binary>quorvex</binary>", "<binary>quorvex-find</binary>",
+                     "<project_license>MIT</project_license>", "docs/quorvex.png",
+                     '<summary xml:lang="de">'):
+            self.assertIn(part, metainfo)
+
     def test_the_packaged_programs_are_stripped_and_start(self):
         unpacked = os.path.join(self.scratch, "started")
         run(["dpkg-deb", "-x", self.deb, unpacked])
