@@ -2,7 +2,7 @@
 // 32-pixel rendering: each pixel becomes the nearest of the classic VGA
 // colours (bright magenta left out, so that transparency is the sixteenth),
 // and the result is an XPM file that the window compiles in:
-//   icon-png quorvex-32.png quorvex_icon.xpm
+//   window-icon quorvex-32.png quorvex_icon.xpm
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -39,13 +39,13 @@ char NearestCode(QRgb pixel) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "Aufruf: icon-png BILD.png BILD.xpm\n");
+    std::fprintf(stderr, "Aufruf: window-icon BILD.png BILD.xpm\n");
     return 2;
   }
   const QImage picture =
       QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
   if (picture.isNull() || picture.size() != QSize(32, 32)) {
-    std::fprintf(stderr, "icon-png: %s ist kein lesbares Bild von 32 x 32 Punkten\n", argv[1]);
+    std::fprintf(stderr, "window-icon: %s ist kein lesbares Bild von 32 x 32 Punkten\n", argv[1]);
     return 1;
   }
   std::string xpm = "/* XPM */\nstatic const char* const quorvex_icon_xpm[] = {\n";
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   if (!out.open(QIODevice::WriteOnly) ||
       out.write(xpm.data(), static_cast<qint64>(xpm.size())) != static_cast<qint64>(xpm.size()) ||
       !out.flush()) {
-    std::fprintf(stderr, "icon-png: %s kann nicht geschrieben werden\n", argv[2]);
+    std::fprintf(stderr, "window-icon: %s kann nicht geschrieben werden\n", argv[2]);
     return 1;
   }
   return 0;
