@@ -20,6 +20,7 @@ namespace quorvex::testing {
 namespace {
 
 constexpr int kTimedOut = 124;  // timeout(1) ended a program that was still running
+constexpr int kKilled = 137;    // timeout(1) had to kill it as well
 
 // The program on the offscreen platform (inherited from the test's
 // environment), ended by timeout(1) after a few seconds if it still runs,
@@ -58,7 +59,7 @@ TEST(QuorvexProgram, ACopyWithOneByteChangedInItsCodeOrDataRefusesToStart) {
     // answer that no one gives here (e2e.StartCheckTest gives it on a real
     // display): the bounded run ends it, before any window or settings.
     const ProgramRun run = RunForAWhile(tree.Posix("quorvex"));
-    EXPECT_EQ(run.exit_status, kTimedOut);
+    EXPECT_TRUE(run.exit_status == kTimedOut || run.exit_status == kKilled) << run.exit_status;
     // Qt may have something to say about its environment as well.
     const std::vector<std::string> lines = SplitLines(run.err);
     EXPECT_NE(std::find(lines.begin(), lines.end(), integrity_texts::kExecutableModified),
