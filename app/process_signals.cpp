@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
-#include <QWidget>
 #include <cerrno>
+#include <utility>
 
 namespace quorvex {
 namespace {
@@ -34,7 +34,8 @@ void Handle(int signal_number, void (*handler)(int)) {
 
 }  // namespace
 
-CloseOnSignals::CloseOnSignals(QWidget& window) : window_(window) {
+CloseOnSignals::CloseOnSignals(std::function<void()> close_request)
+    : close_request_(std::move(close_request)) {
   if (pipe2(close_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;  // the signals keep their default
   notifier_ = new QSocketNotifier(close_pipe[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] { CloseRequested(); });
@@ -53,13 +54,13 @@ CloseOnSignals::~CloseOnSignals() {
 }
 
 // Every byte read: signals that came together are one close request. The
-// close runs the window's close handler, which may refuse it (a search
-// runs) after asking; a later signal asks again.
+// window's close handler may refuse it (a search runs) after asking; a later
+// signal asks again.
 void CloseOnSignals::CloseRequested() {
   char bytes[64];
   while (read(close_pipe[0], bytes, sizeof bytes) > 0) {
   }
-  window_.close();
+  close_request_();
 }
 
 void SurviveFileSizeLimit() { Handle(SIGXFSZ, OnFileSizeSignal); }

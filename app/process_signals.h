@@ -8,17 +8,18 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class QSocketNotifier;
-class QWidget;
 
 namespace quorvex {
 
-// While it lives, SIGTERM and SIGHUP ask window to close. The signal
-// handler only writes a byte to a pipe; the window's event loop reads it.
+// While it lives, SIGTERM and SIGHUP run close_request (which asks the
+// window to close) from the event loop. The signal handler only writes a
+// byte to a pipe; the event loop reads it.
 class CloseOnSignals : public QObject {
  public:
-  explicit CloseOnSignals(QWidget& window);
+  explicit CloseOnSignals(std::function<void()> close_request);
   ~CloseOnSignals() override;
   CloseOnSignals(const CloseOnSignals&) = delete;
   CloseOnSignals& operator=(const CloseOnSignals&) = delete;
@@ -26,7 +27,7 @@ class CloseOnSignals : public QObject {
  private:
   void CloseRequested();
 
-  QWidget& window_;
+  std::function<void()> close_request_;
   QSocketNotifier* notifier_ = nullptr;
 };
 
