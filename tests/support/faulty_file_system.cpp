@@ -103,7 +103,11 @@ Result<uint64_t> FaultyFileSystem::FileLength(const Text& path) {
 
 Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenRead(const Text& path) {
   if (const Fault* f = Find(FsOperation::kOpen, path)) return FileError{f->error};
-  Result<std::unique_ptr<InputFile>> file = real().OpenRead(path);
+  return WithFileFaults(real().OpenRead(path), path);
+}
+
+Result<std::unique_ptr<InputFile>> FaultyFileSystem::WithFileFaults(
+    Result<std::unique_ptr<InputFile>> file, const Text& path) const {
   if (!file) return file;
   return WithFaults(std::move(file.value()), faults_, path);
 }
@@ -119,9 +123,9 @@ Result<void> FaultyFileSystem::MakeCurrent(const Text& directory) {
   return real().MakeCurrent(directory);
 }
 
-Result<std::string> FaultyFileSystem::ReadSmallFile(const Text& path) {
-  if (const Fault* f = Find(FsOperation::kReadSmallFile, path)) return FileError{f->error};
-  return real().ReadSmallFile(path);
+Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenReadHere(const Text& path) {
+  if (const Fault* f = Find(FsOperation::kOpenReadHere, path)) return FileError{f->error};
+  return WithFileFaults(real().OpenReadHere(path), path);
 }
 
 Result<void> FaultyFileSystem::ReplaceFile(const Text& path, const std::string& contents) {
