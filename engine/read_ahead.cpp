@@ -17,7 +17,7 @@ namespace {
 
 // Entries walked ahead of the one at hand, at most.
 constexpr size_t kWindow = 4096;
-// Listings held open for the jobs of their files, at most.
+// Directories held open for the jobs of their files, at most.
 constexpr int kMostListings = 256;
 // Queued jobs that make a batch worth waking the workers for.
 constexpr uint32_t kBatch = 16;
@@ -51,12 +51,12 @@ class AheadQueue {
   }
 
   void Add(Text path, Ahead::What what) { entries_.push_back(Ahead{std::move(path), what, 0}); }
-  void AddJob(Text path, std::shared_ptr<DirListing> listing, bool list_first, bool test,
+  void AddJob(Text path, std::shared_ptr<DirectoryHold> in, bool list_first, bool test,
               bool archive) {
     const uint32_t seq = next_job_++;
     FileJob& job = ring_.Slot(seq);
     job.path = path;
-    job.listing = std::move(listing);
+    job.in = std::move(in);
     job.list_first = list_first;
     job.test = test;
     job.archive = archive;
@@ -109,7 +109,7 @@ std::shared_ptr<JobRing> SearchEngine::RingForRun(size_t text_length) {
 }
 
 void SearchEngine::EndWorkAhead() {
-  if (pool_) pool_->Detach(nullptr);
+  if (pool_) pool_->Detach();
 }
 
 void SearchEngine::CommitJob(JobRing& ring, uint32_t seq) {
@@ -133,7 +133,7 @@ void SearchEngine::CommitJob(JobRing& ring, uint32_t seq) {
   job.reports.clear();
   job.held = 0;
   job.redo = false;
-  job.listing.reset();
+  job.in.reset();
 }
 
 // walk_one(queue) walks one entry into the queue; false when the walk is done
@@ -167,8 +167,11 @@ void SearchEngine::WalkAhead(JobRing& ring, const Text& start, const CompiledMas
                              size_t text_length, Progress& progress) {
   const bool in_zip = window_.IsChecked(CheckBox::kMaskInZip);
   const bool exclude = window_.IsChecked(CheckBox::kMaskExclude);
-  std::shared_ptr<DirListing> listing;
-  std::deque<std::shared_ptr<DirListing>> held;  // open for the jobs of their files
+  // The listing at hand is the engine's own and closes when it is walked, as
+  // on one thread; the jobs of its files keep a hold on the directory.
+  std::unique_ptr<DirListing> listing;
+  std::shared_ptr<DirectoryHold> hold;
+  std::deque<std::shared_ptr<DirectoryHold>> held;  // for the jobs of their files
   Text directory;
   DirEntry entry;
   Text lower_name;
@@ -182,7 +185,8 @@ void SearchEngine::WalkAhead(JobRing& ring, const Text& start, const CompiledMas
       std::unique_ptr<DirListing> opened = fs_.OpenListing(directory, directory == start);
       if (!opened || !opened->Next(entry)) continue;
       listing = std::move(opened);
-      held.push_back(listing);
+      hold = ring.inputs().files->Hold(*listing);
+      if (hold) held.push_back(hold);
     }
     if (entry.name.find(u'\0') != Text::npos) entry.name = StripNull(entry.name);
     Text path = directory + entry.name;
@@ -201,12 +205,15 @@ void SearchEngine::WalkAhead(JobRing& ring, const Text& start, const CompiledMas
       const bool test = selected && text_length > 0;
       const bool list_first = selected && text_length == 0;
       if (test || archive) {
-        queue.AddJob(std::move(path), listing, list_first, test, archive);
+        queue.AddJob(std::move(path), hold, list_first, test, archive);
       } else {
         queue.Add(std::move(path), list_first ? Ahead::kListed : Ahead::kPassed);
       }
     }
-    if (!listing->Next(entry)) listing.reset();
+    if (!listing->Next(entry)) {
+      listing.reset();
+      hold.reset();
+    }
     return true;
   };
   CommitInOrder(ring, progress, walk_one);

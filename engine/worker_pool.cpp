@@ -12,18 +12,15 @@ namespace {
 // the file was found in.
 class ConcurrentAccess : public FileAccess {
  public:
-  ConcurrentAccess(ConcurrentFiles& files, const DirListing* listing)
-      : files_(files), listing_(listing) {}
-  Result<uint64_t> FileLength(const Text& path) override {
-    return files_.FileLength(path, listing_);
-  }
+  ConcurrentAccess(ConcurrentFiles& files, const DirectoryHold* in) : files_(files), in_(in) {}
+  Result<uint64_t> FileLength(const Text& path) override { return files_.FileLength(path, in_); }
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override {
-    return files_.OpenRead(path, listing_);
+    return files_.OpenRead(path, in_);
   }
 
  private:
   ConcurrentFiles& files_;
-  const DirListing* listing_;
+  const DirectoryHold* in_;
 };
 
 // A worker's sink: the findings are kept in the job until the engine's thread
@@ -80,7 +77,7 @@ FileTests RunInputs::Tests() const {
 
 void RunJob(const RunInputs& inputs, const FileJob& job, std::vector<uint8_t>& buffer,
             ReportSink& sink) {
-  ConcurrentAccess access(*inputs.files, job.listing.get());
+  ConcurrentAccess access(*inputs.files, job.in.get());
   const FileTests tests = inputs.Tests();
   if (job.list_first) sink.Listed(job.path);
   if (job.test) TestFile(access, job.path, tests, buffer, sink);
@@ -198,9 +195,9 @@ void WorkerPool::Attach(std::shared_ptr<JobRing> ring) {
   shared_->batch.Ring();
 }
 
-void WorkerPool::Detach(const JobRing* ring) {
+void WorkerPool::Detach() {
   std::lock_guard<std::mutex> lock(shared_->mutex);
-  if (shared_->ring.get() != ring) return;
+  if (!shared_->ring) return;
   shared_->ring->End();
   shared_->ring.reset();
 }

@@ -52,10 +52,10 @@ struct FileJob {
   std::atomic<uint32_t> state{0};  // the sequence number and phase, see JobRing
   // Set by the engine's thread before the job is queued.
   Text path;
-  std::shared_ptr<DirListing> listing;  // the listing it was found in; nullptr for a result item
-  bool list_first = false;              // listed by its name before the archive step
-  bool test = false;                    // the hit step with a search text
-  bool archive = false;                 // the archive step
+  std::shared_ptr<DirectoryHold> in;  // its directory's hold; nullptr for a result item
+  bool list_first = false;            // listed by its name before the archive step
+  bool test = false;                  // the hit step with a search text
+  bool archive = false;               // the archive step
   // Set by whoever runs it.
   std::vector<FileReport> reports;
   size_t held = 0;    // bytes of reports, counted in JobRing::held
@@ -136,8 +136,8 @@ class WorkerPool {
   int size() const { return static_cast<int>(threads_.size()); }
   // The ring of the run at hand; the one before it ends.
   void Attach(std::shared_ptr<JobRing> ring);
-  // Ends ring and lets the workers go idle, when it is still the one at hand.
-  void Detach(const JobRing* ring);
+  // Ends the ring at hand, if any, and lets the workers go idle.
+  void Detach();
   // After a batch was queued: wakes the sleeping workers, once.
   void Wake();
 

@@ -51,18 +51,28 @@ class InputFile {
   virtual Result<void> Close() = 0;
 };
 
+// What the workers keep of a listed directory to reach its files as the
+// FileSystem does while that listing is the one open. It lives apart from
+// the listing, as long as the jobs that need it.
+class DirectoryHold {
+ public:
+  virtual ~DirectoryHold() = default;
+};
+
 // The length query and the open of a FileSystem for the workers of a search
 // that runs on several threads: any number of threads may call them at once.
 // Each answers as the FileSystem would, with the current directory of every
-// drive as it stood when this was made. listing: the open listing the file
-// was found in (it reaches its files as the FileSystem does while that
-// listing is the one open), nullptr for a path found elsewhere.
+// drive as it stood when this was made. in: the hold on the directory the
+// file was listed in, nullptr for a path found elsewhere.
 class ConcurrentFiles {
  public:
   virtual ~ConcurrentFiles() = default;
-  virtual Result<uint64_t> FileLength(const Text& path, const DirListing* listing) = 0;
+  // Called on the thread that opened the listing, while it is open; nullptr
+  // where the files need no hold.
+  virtual std::shared_ptr<DirectoryHold> Hold(const DirListing& listing) = 0;
+  virtual Result<uint64_t> FileLength(const Text& path, const DirectoryHold* in) = 0;
   virtual Result<std::unique_ptr<InputFile>> OpenRead(const Text& path,
-                                                      const DirListing* listing) = 0;
+                                                      const DirectoryHold* in) = 0;
   // How many more files and listings the process can have open at once now,
   // so that the workers never take the last ones.
   virtual int SpareDescriptors() = 0;

@@ -58,8 +58,7 @@ bool ParentMissing(const std::string& posix_path) {
 
 class PosixListing : public DirListing {
  public:
-  // open: cleared when the listing closes, which may happen on another thread
-  // (the last job that used it).
+  // open: cleared when the listing closes.
   PosixListing(DIR* dir, ListedPlace place, std::shared_ptr<std::atomic<bool>> open)
       : dir_(dir), place_(std::move(place)), open_(std::move(open)) {}
   ~PosixListing() override {
@@ -76,7 +75,6 @@ class PosixListing : public DirListing {
     return true;
   }
 
-  // Read by workers while the listing goes on: it never changes.
   const ListedPlace& place() const { return place_; }
 
  private:
@@ -368,16 +366,35 @@ namespace {
 // The workers' view: a copy of the file system as it stood (its drives and
 // current directories), which nothing changes while they use it, and the
 // listings' own descriptors for the files found in them.
+// A listed directory for the workers: its own descriptor (a duplicate of the
+// listing's), so it stays valid after the listing closes.
+class PosixHold : public DirectoryHold {
+ public:
+  explicit PosixHold(ListedPlace place) : place_(std::move(place)) {}
+  ~PosixHold() override { ::close(place_.fd); }
+  const ListedPlace& place() const { return place_; }
+
+ private:
+  const ListedPlace place_;
+};
+
 class PosixConcurrentFiles : public ConcurrentFiles {
  public:
   explicit PosixConcurrentFiles(PosixFileSystem snapshot) : snapshot_(std::move(snapshot)) {}
 
-  Result<uint64_t> FileLength(const Text& path, const DirListing* listing) override {
-    return snapshot_.LengthIn(path, PlaceOf(listing));
+  std::shared_ptr<DirectoryHold> Hold(const DirListing& listing) override {
+    const auto* posix = dynamic_cast<const PosixListing*>(&listing);
+    if (!posix) return nullptr;
+    ListedPlace place = posix->place();
+    place.fd = fcntl(place.fd, F_DUPFD_CLOEXEC, 0);
+    if (place.fd < 0) return nullptr;  // the files are then reached by their paths
+    return std::make_shared<PosixHold>(std::move(place));
   }
-  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path,
-                                              const DirListing* listing) override {
-    return snapshot_.OpenIn(path, PlaceOf(listing));
+  Result<uint64_t> FileLength(const Text& path, const DirectoryHold* in) override {
+    return snapshot_.LengthIn(path, PlaceOf(in));
+  }
+  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path, const DirectoryHold* in) override {
+    return snapshot_.OpenIn(path, PlaceOf(in));
   }
   int SpareDescriptors() override {
     struct rlimit limit {};
@@ -394,9 +411,8 @@ class PosixConcurrentFiles : public ConcurrentFiles {
   }
 
  private:
-  static const ListedPlace* PlaceOf(const DirListing* listing) {
-    const auto* posix = dynamic_cast<const PosixListing*>(listing);
-    return posix ? &posix->place() : nullptr;
+  static const ListedPlace* PlaceOf(const DirectoryHold* in) {
+    return in ? &static_cast<const PosixHold*>(in)->place() : nullptr;
   }
   const PosixFileSystem snapshot_;
 };

@@ -295,10 +295,11 @@ namespace {
 // hands them are absolute, so the current directories play no part.
 class WindowsConcurrentFiles : public ConcurrentFiles {
  public:
-  Result<uint64_t> FileLength(const Text& path, const DirListing*) override {
+  std::shared_ptr<DirectoryHold> Hold(const DirListing&) override { return nullptr; }
+  Result<uint64_t> FileLength(const Text& path, const DirectoryHold*) override {
     return files_.FileLength(path);
   }
-  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path, const DirListing*) override {
+  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path, const DirectoryHold*) override {
     return files_.OpenRead(path);
   }
   // Handles have no per-process limit that a search could reach.

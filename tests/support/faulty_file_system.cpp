@@ -61,14 +61,16 @@ class FaultyConcurrentFiles : public ConcurrentFiles {
   FaultyConcurrentFiles(std::shared_ptr<ConcurrentFiles> real, std::vector<Fault> faults)
       : real_(std::move(real)), faults_(std::move(faults)) {}
 
-  Result<uint64_t> FileLength(const Text& path, const DirListing* listing) override {
-    if (const Fault* f = FindFault(faults_, FsOperation::kLength, path)) return FileError{f->error};
-    return real_->FileLength(path, listing);
+  std::shared_ptr<DirectoryHold> Hold(const DirListing& listing) override {
+    return real_->Hold(listing);
   }
-  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path,
-                                              const DirListing* listing) override {
+  Result<uint64_t> FileLength(const Text& path, const DirectoryHold* in) override {
+    if (const Fault* f = FindFault(faults_, FsOperation::kLength, path)) return FileError{f->error};
+    return real_->FileLength(path, in);
+  }
+  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path, const DirectoryHold* in) override {
     if (const Fault* f = FindFault(faults_, FsOperation::kOpen, path)) return FileError{f->error};
-    Result<std::unique_ptr<InputFile>> file = real_->OpenRead(path, listing);
+    Result<std::unique_ptr<InputFile>> file = real_->OpenRead(path, in);
     if (!file) return file;
     return WithFaults(std::move(file.value()), faults_, path);
   }
