@@ -183,6 +183,28 @@ TEST_F(FindOnThreads, TheSearchWithinResultsGivesTheSameBytesAndStatus) {
   }
 }
 
+// Under a low limit of open files the run on several threads takes no
+// descriptor that the run on one would have had: down to the limit where the
+// run on one thread itself is refused files ("Zu viele Dateien").
+TEST_F(FindOnThreads, ALowLimitOfOpenFilesGivesTheSameBytesAndStatus) {
+  bool refused = false;
+  for (int limit : {4, 5, 12, 40, 120, 400}) {
+    std::vector<BoundedRun> runs;
+    for (const char* threads : {"1", "8"}) {
+      runs.push_back(RunProgramWithin(
+          60s, "/bin/sh",
+          {"-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"", QUORVEX_FIND,
+           "-j", threads, "-r", "-z", "-t", "Zauberwort", tree.root()}));
+      ASSERT_TRUE(runs.back().ended);
+    }
+    refused |= runs[0].err.find("\tZu viele Dateien") != std::string::npos;
+    EXPECT_EQ(runs[1].exit_status, runs[0].exit_status) << "limit " << limit;
+    EXPECT_EQ(runs[1].out, runs[0].out) << "limit " << limit;
+    EXPECT_EQ(runs[1].err, runs[0].err) << "limit " << limit;
+  }
+  EXPECT_TRUE(refused);  // the lowest limit did refuse files
+}
+
 // The cap of 32765 results: the run stops after the same entry, with the
 // same closing text.
 TEST_F(FindOnThreads, TheCapStopsBothAfterTheSameEntry) {
