@@ -3,9 +3,13 @@
 // in the same order, the same event passes and beeps, also when the user
 // stops at any progress tick, when the cap stops it, and when a new run
 // starts inside the events of an ending one.
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 #include "tests/support/engine_fixture.h"
+#include "tests/support/forwarding_file_system.h"
 #include "tests/support/platform_skips.h"
 #include "tests/support/zip_archives.h"
 
@@ -234,6 +238,100 @@ TEST_F(Threads, TheSearchWithinResultsGivesTheSameOutcome) {
       EXPECT_EQ(outcomes[1], outcomes[0]) << Utf8Encode(o.text) << " on " << threads << " threads";
     }
   }
+}
+
+// A file system whose workers hang in the open of one file until released,
+// as on a network file system that stopped answering: the one thing here a
+// test cannot make for real.
+class HangingFileSystem : public ForwardingFileSystem {
+ public:
+  HangingFileSystem(FileSystem& real, Text hanging)
+      : ForwardingFileSystem(real), state_(std::make_shared<State>()) {
+    state_->hanging = std::move(hanging);
+  }
+  ~HangingFileSystem() override { Release(); }
+
+  std::shared_ptr<ConcurrentFiles> ForWorkers() override {
+    std::shared_ptr<ConcurrentFiles> real_files = real().ForWorkers();
+    if (!real_files) return nullptr;
+    return std::make_shared<Files>(std::move(real_files), state_);
+  }
+  // Whether a worker hangs in the open, waiting up to a bound for one to.
+  bool WaitUntilHanging() {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    return state_->changed.wait_for(lock, std::chrono::seconds(20),
+                                    [&] { return state_->entered; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->released = true;
+    state_->changed.notify_all();
+  }
+
+ private:
+  struct State {
+    Text hanging;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+  };
+  class Files : public ConcurrentFiles {
+   public:
+    Files(std::shared_ptr<ConcurrentFiles> real, std::shared_ptr<State> state)
+        : real_(std::move(real)), state_(std::move(state)) {}
+    std::shared_ptr<DirectoryHold> Hold(const DirListing& listing) override {
+      return real_->Hold(listing);
+    }
+    Result<uint64_t> FileLength(const Text& path, const DirectoryHold* in) override {
+      return real_->FileLength(path, in);
+    }
+    Result<std::unique_ptr<InputFile>> OpenRead(const Text& path,
+                                                const DirectoryHold* in) override {
+      if (path == state_->hanging) {
+        std::unique_lock<std::mutex> lock(state_->mutex);
+        state_->entered = true;
+        state_->changed.notify_all();
+        state_->changed.wait(lock, [&] { return state_->released; });
+      }
+      return real_->OpenRead(path, in);
+    }
+    int SpareDescriptors() override { return real_->SpareDescriptors(); }
+
+   private:
+    std::shared_ptr<ConcurrentFiles> real_;
+    std::shared_ptr<State> state_;
+  };
+  std::shared_ptr<State> state_;
+};
+
+// A stop before the hanging file is reached ends the run at once, and the
+// engine ends without waiting for the worker that hangs.
+TEST_F(Threads, AWorkerHangingInAFileHoldsNeitherAStoppedRunNorTheEnd) {
+  for (int i = 0; i < 300; ++i) tree.Write("f" + std::to_string(i) + ".txt", "Zauberwort");
+  tree.Write("z-haengt.txt", "Zauberwort");
+  HangingFileSystem hanging(real_fs, D("z-haengt.txt"));
+  {
+    HeadlessWindow own;
+    SearchEngine engine_on_it(own, hanging);
+    engine_on_it.threads = 4;
+    own.mask = u"*";
+    PrepareSearchText(u"Zauberwort", true, engine_on_it.SearchText, engine_on_it.SearchTextWide);
+    bool hung = false;
+    own.on_events = [&] {
+      hung = hanging.WaitUntilHanging();
+      engine_on_it.StopFlag = -1;
+    };
+    engine_on_it.StopFlag = 0;
+    own.results_enabled = true;
+    engine_on_it.SucheDatein(D(""));
+    EXPECT_TRUE(hung);
+    EXPECT_EQ(own.event_passes, 1);
+    // The listing order decides which entries the first tick saw; the hanging
+    // file was not among them, as it was still being opened.
+    for (const Text& item : own.list3) EXPECT_NE(item, D("z-haengt.txt"));
+  }  // the engine and its workers end here, one of them still hanging
+  hanging.Release();
 }
 
 }  // namespace
