@@ -80,6 +80,10 @@ void ListArchive(FileAccess& files, const Text& path, const FileTests& tests, Re
     return;
   }
   InputFile& archive = **opened;
+  if (!sink.TakesArchive(archive.Size())) {
+    (void)archive.Close();
+    return;
+  }
   Text item = path + u'/';
   const size_t prefix = item.size();
   Text test_name;
@@ -90,7 +94,7 @@ void ListArchive(FileAccess& files, const Text& path, const FileTests& tests, Re
     test_name = EntryBaseName(TextView(item).substr(prefix));
     LowerInPlace(test_name);
     if (Selected(tests.mask && tests.mask->Matches(test_name), tests.mask_exclude)) {
-      sink.Listed(item);
+      sink.ListedEntry(item, stored_name);
     }
   });
   Result<void> closed = archive.Close();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -31,6 +32,12 @@ class ReportSink {
   virtual ~ReportSink() = default;
   virtual void Listed(const Text& item) = 0;
   virtual void Failed(const Text& path, int error) = 0;
+  // An archive entry to list: item is the archive's path, "/" and the entry's
+  // name as stored, decoded through the code page.
+  virtual void ListedEntry(const Text& item, std::string_view /*stored_name*/) { Listed(item); }
+  // Whether to go on with an archive of this size, once it is open; a worker
+  // leaves a large one to the engine's thread, which lists it as it reads.
+  virtual bool TakesArchive(uint64_t /*size*/) { return true; }
 };
 
 // What a run tests files by.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "base/code_page.h"
 #include "engine/search_engine.h"
 #include "engine/worker_pool.h"
 
@@ -119,12 +120,21 @@ void SearchEngine::CommitJob(JobRing& ring, uint32_t seq) {
     RunJob(ring.inputs(), job, read_buffer_, reporter);
   } else {
     ring.WaitDone(seq);
+    Text entry;
+    const CodePage& page = SystemCodePage();
     for (const FileReport& r : job.reports) {
-      const Text& item = r.job_path ? job.path : r.item;
+      const Text* item = &job.path;
+      if (r.kind == FileReport::kItem) item = &r.item;
+      if (r.kind == FileReport::kEntry) {
+        entry.assign(job.path);
+        entry += u'/';
+        entry += page.Decode(r.stored_name);
+        item = &entry;
+      }
       if (r.error == 0) {
-        AppendResult(item);
+        AppendResult(*item);
       } else {
-        TranslateErr(item, r.error);
+        TranslateErr(*item, r.error);
       }
     }
     ring.held.fetch_sub(job.held, std::memory_order_relaxed);

@@ -29,24 +29,52 @@ class ConcurrentAccess : public FileAccess {
 class RecordingSink : public ReportSink {
  public:
   RecordingSink(FileJob& job, std::atomic<size_t>& held) : job_(job), held_(held) {}
-  void Listed(const Text& item) override { Keep(item, 0); }
-  void Failed(const Text& path, int error) override { Keep(path, error); }
+  void Listed(const Text& item) override {
+    if (&item == &job_.path) {
+      Keep(FileReport{FileReport::kJobPath, 0, {}, {}});
+    } else {
+      Keep(FileReport{FileReport::kItem, 0, item, {}});
+    }
+  }
+  void Failed(const Text& path, int error) override {
+    if (&path == &job_.path) {
+      Keep(FileReport{FileReport::kJobPath, error, {}, {}});
+    } else {
+      Keep(FileReport{FileReport::kItem, error, path, {}});
+    }
+  }
+  void ListedEntry(const Text&, std::string_view stored_name) override {
+    Keep(FileReport{FileReport::kEntry, 0, {}, std::string(stored_name)});
+  }
+  bool TakesArchive(uint64_t size) override {
+    if (size <= kLargeArchive) return true;
+    Drop();
+    return false;
+  }
 
  private:
-  void Keep(const Text& item, int error) {
+  // The engine's thread would only wait for it and then report it all.
+  static constexpr uint64_t kLargeArchive = 4 << 20;
+
+  void Drop() {
+    held_.fetch_sub(job_.held, std::memory_order_relaxed);
+    job_.held = 0;
+    job_.reports.clear();
+    job_.reports.shrink_to_fit();
+    job_.redo = true;
+  }
+
+  void Keep(FileReport report) {
     if (job_.redo) return;
-    const bool job_path = &item == &job_.path;
-    const size_t bytes = sizeof(FileReport) + (job_path ? 0 : item.size() * sizeof(char16_t));
+    const size_t bytes =
+        sizeof(FileReport) + report.item.size() * sizeof(char16_t) + report.stored_name.size();
     if (held_.fetch_add(bytes, std::memory_order_relaxed) + bytes > JobRing::kHeldLimit) {
-      held_.fetch_sub(bytes + job_.held, std::memory_order_relaxed);
-      job_.held = 0;
-      job_.reports.clear();
-      job_.reports.shrink_to_fit();
-      job_.redo = true;
+      held_.fetch_sub(bytes, std::memory_order_relaxed);
+      Drop();
       return;
     }
     job_.held += bytes;
-    job_.reports.push_back(job_path ? FileReport{Text(), error, true} : FileReport{item, error});
+    job_.reports.push_back(std::move(report));
   }
 
   FileJob& job_;

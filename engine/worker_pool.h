@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,11 +41,14 @@ class Doorbell {
 };
 
 // One finding of a job: an item to list (error 0), or an error line for it.
-// Most name the job's own path, which is then not copied.
+// Most name the job's own path, which is then not copied; an archive entry is
+// kept as its stored name, a byte a character, until it is listed.
 struct FileReport {
-  Text item;  // empty for the job's path
+  enum Kind : uint8_t { kJobPath, kItem, kEntry };
+  Kind kind = kJobPath;
   int error = 0;
-  bool job_path = false;
+  Text item;                // kItem
+  std::string stored_name;  // kEntry
 };
 
 // The per-file work of one entry of the walk.
@@ -86,7 +90,7 @@ class JobRing {
  public:
   static constexpr uint32_t kSize = 1024;  // jobs in flight at most
   // Reports that workers may hold before a job is left to the engine's thread.
-  static constexpr size_t kHeldLimit = 8 << 20;
+  static constexpr size_t kHeldLimit = 12 << 20;
 
   explicit JobRing(RunInputs inputs) : inputs_(std::move(inputs)) {}
 

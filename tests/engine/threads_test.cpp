@@ -108,6 +108,12 @@ class Threads : public EngineTest {
         }
       }
     }
+    // Large enough that a worker leaves it to the engine's thread.
+    tree.Write("d1/gross.zip", HandZip()
+                                   .Add({"gross.bin", std::string(5 << 20, 'x')})
+                                   .Add({"danach.txt", "Zauberwort"})
+                                   .Finish()
+                                   .bytes());
     faulty.Add({FsOperation::kLength, D("f12.txt"), 70});
     faulty.Add({FsOperation::kOpen, D("d1/e1/f11.txt"), 53});
     faulty.Add({FsOperation::kRead, D("d2/e2/f18.txt"), 57, 65526});
