@@ -107,10 +107,47 @@ TEST_F(ContainedTextSearch, OneCharacterTextHasAWideFormEqualToItself) {
   EXPECT_EQ(engine.SearchTextWide, u"q");
 }
 
-// Every form, checked the plain way: each candidate position compared byte
-// by byte.
+// The characters of UTF-8 bytes as names are decoded (a byte that is no
+// UTF-8 kept as an escape), or of a text, by code point: an escaped byte
+// beyond every code point, a lone surrogate written as U+FFFD; lower-cased
+// unless case counts.
+std::vector<char32_t> CodePoints(const Text& units, bool case_sensitive) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] < 0xE000) {
+      out.push_back(0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00));
+    } else if (c >= 0xDC80 && c < 0xDD00) {
+      out.push_back(0x110000 + (c - 0xDC00));
+    } else if (c >= 0xD800 && c < 0xE000) {
+      out.push_back(0xFFFD);
+    } else {
+      out.push_back(case_sensitive ? c : LowerChar(static_cast<char16_t>(c)));
+    }
+  }
+  return out;
+}
+
+// Every form, checked the plain way: the single-byte and two-byte forms byte
+// by byte at each position, where a hit does not count when one of its bytes
+// beyond ASCII belongs to a well-formed UTF-8 sequence of two bytes or more;
+// the UTF-8 form as characters, the file's and the text's lower-cased alike.
 bool Reference(const std::string& data, const Text& text, bool case_sensitive) {
   Text t = case_sensitive ? text : LowerText(text);
+  if (t.empty()) return false;
+  std::vector<bool> in_sequence(data.size());
+  for (size_t p = 0; p < data.size(); ++p) {
+    char32_t cp;
+    size_t length = Utf8SequenceAt(data, p, cp);
+    for (size_t k = 0; length >= 2 && k < length; ++k) in_sequence[p + k] = true;
+  }
+  const auto counts = [&](size_t from, size_t to) {
+    for (size_t q = from; q < to; ++q) {
+      if (static_cast<uint8_t>(data[q]) >= 0x80 && in_sequence[q]) return false;
+    }
+    return true;
+  };
   auto fold = [&](uint8_t b) { return case_sensitive ? b : LowerCodePageByte(b); };
   std::string single;
   bool representable = true;
@@ -120,7 +157,8 @@ bool Reference(const std::string& data, const Text& text, bool case_sensitive) {
     single += static_cast<char>(b < 0 ? 0 : b);
   }
   for (size_t p = 0; representable && p < data.size(); ++p) {
-    bool s = p + single.size() <= data.size(), w = p + 2 * single.size() - 1 <= data.size();
+    const size_t wide_length = 2 * single.size() - 1;
+    bool s = p + single.size() <= data.size(), w = p + wide_length <= data.size();
     for (size_t i = 0; i < single.size(); ++i) {
       auto want = static_cast<uint8_t>(single[i]);
       if (s && fold(static_cast<uint8_t>(data[p + i])) != want) s = false;
@@ -129,50 +167,71 @@ bool Reference(const std::string& data, const Text& text, bool case_sensitive) {
         w = false;
       }
     }
-    if (s || w) return true;
+    if ((s && counts(p, p + single.size())) || (w && counts(p, p + wide_length))) return true;
   }
-  bool ascii = std::all_of(t.begin(), t.end(), [](char16_t c) { return c < 0x80; });
-  if (ascii) return false;
-  for (size_t p = 0; p < data.size(); ++p) {
-    size_t q = p;
-    bool ok = true;
-    for (char16_t c : t) {
-      std::string lower = Utf8Encode(Text(1, c));
-      std::string upper = Utf8Encode(Text(1, UpperChar(c)));
-      auto at = [&](const std::string& form) { return data.compare(q, form.size(), form) == 0; };
-      if (at(lower)) {
-        q += lower.size();
-      } else if (!case_sensitive && upper.size() == lower.size() && at(upper)) {
-        q += upper.size();
-      } else {
-        ok = false;
-        break;
+  const std::vector<char32_t> in_file = CodePoints(Utf8Decode(data), case_sensitive);
+  const std::vector<char32_t> wanted = CodePoints(t, case_sensitive);
+  return std::search(in_file.begin(), in_file.end(), wanted.begin(), wanted.end()) !=
+         in_file.end();
+}
+
+// Found on the whole; Found on pieces of chunk bytes with the carry in front,
+// as the file is read; and the linear matcher alone.
+struct Answers {
+  bool whole, pieces, linear;
+};
+Answers Ask(const ContainedText& matcher, const std::string& data, size_t chunk) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  const auto in_pieces = [&] {
+    std::vector<uint8_t> buffer;
+    bool dropped = false;
+    for (size_t pos = 0;;) {
+      const size_t got = std::min(chunk, data.size() - pos);
+      const size_t carry = buffer.size();
+      buffer.insert(buffer.end(), bytes + pos, bytes + pos + got);
+      pos += got;
+      const bool last = pos == data.size();
+      if ((got > 0 || (last && carry > 0)) &&
+          matcher.Found(buffer.data(), buffer.size(), !dropped, last)) {
+        return true;
       }
+      if (last) return false;
+      const size_t keep = std::min(matcher.Carry(), buffer.size());
+      dropped = dropped || keep < buffer.size();
+      buffer.erase(buffer.begin(), buffer.end() - static_cast<std::ptrdiff_t>(keep));
     }
-    if (ok) return true;
-  }
-  return false;
+  };
+  return {matcher.Found(bytes, data.size()), in_pieces(), matcher.FoundLinear(bytes, data.size())};
 }
 
 TEST(ContainedTextMatcher, AgreesWithAPlainSearchOnRandomBytes) {
   std::mt19937 random(20261222);
-  const Text alphabet = u"aAbBöÖ\0ß€Ω";
-  const std::string bytes_pool = std::string("aAbB\xF6\xD6\xC3\xB6\x96\0\0\xDF\x80\xCE\xA9\xCF\x89", 18);
+  // Case variants of unequal length (İ, the Kelvin sign, ẞ, Ⱥ), bytes that
+  // are UTF-8 only together, stray bytes, and an escaped byte in the text.
+  const Text alphabet = u"aAbBöÖß€ΩiIİkKKẞȺⱥ\xDC80\xDCC3" + Text(1, u'\0');
+  const std::string bytes_pool = std::string(
+      "aAbBiIkK\xF6\xD6\xC3\xB6\x96\0\0\xDF\x80\xCE\xA9\xCF\x89\xC4\xB0\xE2\x84\xAA\xE1\xBA\x9E"
+      "\xC8\xBA\xE2\xB1\xA5\xC3\x9F",
+      35);
   int found = 0;
-  for (int round = 0; round < 20000; ++round) {
+  for (int round = 0; round < 40000; ++round) {
     Text text;
     for (size_t n = 1 + random() % 3; n > 0; --n) text += alphabet[random() % alphabet.size()];
     std::string data;
-    for (size_t n = random() % 24; n > 0; --n) data += bytes_pool[random() % bytes_pool.size()];
+    const size_t length = random() % (round % 4 == 0 ? 80 : 24);
+    for (size_t n = length; n > 0; --n) data += bytes_pool[random() % bytes_pool.size()];
     bool case_sensitive = random() % 2;
     ContainedText matcher(text, case_sensitive);
     bool expected = Reference(data, text, case_sensitive);
     found += expected;
-    ASSERT_EQ(matcher.Found(reinterpret_cast<const uint8_t*>(data.data()), data.size()), expected)
-        << ::testing::PrintToString(text) << " in " << ::testing::PrintToString(data)
-        << (case_sensitive ? " case-sensitive" : " ignoring case");
+    Answers got = Ask(matcher, data, 1 + random() % 16);
+    ASSERT_TRUE(got.whole == expected && got.pieces == expected && got.linear == expected)
+        << ::testing::PrintToString(Utf8Encode(text)) << " in " << ::testing::PrintToString(data)
+        << (case_sensitive ? " case-sensitive" : " ignoring case") << ": whole " << got.whole
+        << ", in pieces " << got.pieces << ", linear " << got.linear << ", expected "
+        << expected;
   }
-  EXPECT_GT(found, 1000);  // the random cases do exercise matches
+  EXPECT_GT(found, 2000);  // the random cases do exercise matches
 }
 
 }  // namespace
