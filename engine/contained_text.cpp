@@ -22,7 +22,7 @@ constexpr size_t kNeighbours = 3;
 // beyond which the piece is searched again by the linear matcher: ordinary
 // files stay far below it, crafted ones (a long text whose every prefix
 // recurs) reach it early.
-constexpr size_t kWorkPerByte = 8;
+constexpr size_t kWorkPerByte = 2;
 constexpr size_t kWorkBase = 4096;
 // The linear matcher's character for a byte that is no UTF-8: beyond every
 // code point.
@@ -106,7 +106,6 @@ const uint8_t* FindAnyOf(const uint8_t* p, const uint8_t* end, const std::vector
 }
 
 }  // namespace
-
 
 uint8_t LowerCodePageByte(uint8_t b) { return Tables().lower[b]; }
 
@@ -247,8 +246,8 @@ ContainedText::ContainedText(TextView search_text, bool case_sensitive)
   has_utf8_ = text_beyond_ascii || variants_beyond_ascii;
   // For an ASCII text, whose single-byte form finds every occurrence in ASCII,
   // the UTF-8 form only has to find those with a variant beyond it.
-  const bool utf8_beyond_ascii_only = has_utf8_ && !text_beyond_ascii && has_single_ &&
-                                      single_is_ascii;
+  const bool utf8_beyond_ascii_only =
+      has_utf8_ && !text_beyond_ascii && has_single_ && single_is_ascii;
   if (!has_utf8_) utf8_.clear(), utf8_tokens_.clear();
 
   size_t longest = has_single_ ? wide_.size() : 0;
@@ -320,7 +319,8 @@ ContainedText::ContainedText(TextView search_text, bool case_sensitive)
     anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
     for (const auto& [byte, k] : anchors) {
       std::pair<uint32_t, uint32_t>& range = utf8_anchor_range_[byte];
-      if (range.first == range.second) range.first = range.second = static_cast<uint32_t>(utf8_anchors_.size());
+      if (range.first == range.second)
+        range.first = range.second = static_cast<uint32_t>(utf8_anchors_.size());
       utf8_anchors_.push_back(k);
       ++range.second;
       anchor_role_[byte] |= kAnchorsUtf8;
@@ -435,32 +435,36 @@ bool ContainedText::FoundLinear(const uint8_t* data, size_t n, bool at_file_star
   // a well-formed multi-byte sequence and how many lie beyond ASCII, and the
   // characters for the UTF-8 form (lower-cased when ignoring case; a byte
   // that is no UTF-8 stands for itself, apart from every code point).
-  std::vector<uint32_t> in_sequence(n + 1, 0), beyond_ascii(n + 1, 0);
+  const bool neighbours = single_beyond_ascii_;
+  std::vector<uint32_t> in_sequence(neighbours ? n + 1 : 0), beyond_ascii(neighbours ? n + 1 : 0);
   std::vector<char32_t> chars;
   std::vector<uint32_t> char_start;
-  const std::string_view s(reinterpret_cast<const char*>(data), n);
-  for (size_t q = 0; q < n;) {
-    char32_t cp = data[q];
-    const size_t length = data[q] < 0x80 ? 1 : Utf8SequenceAt(s, q, cp);
-    if (has_utf8_) {
-      char_start.push_back(static_cast<uint32_t>(q));
-      if (length == 0) {
-        chars.push_back(kStrayToken + data[q]);
-      } else {
-        chars.push_back(!case_sensitive_ && cp < 0x10000 ? LowerChar(static_cast<char16_t>(cp))
-                                                         : cp);
+  if (neighbours || has_utf8_) {
+    const std::string_view s(reinterpret_cast<const char*>(data), n);
+    for (size_t q = 0; q < n;) {
+      char32_t cp = data[q];
+      const size_t length = data[q] < 0x80 ? 1 : Utf8SequenceAt(s, q, cp);
+      if (has_utf8_) {
+        char_start.push_back(static_cast<uint32_t>(q));
+        if (length == 0) {
+          chars.push_back(kStrayToken + data[q]);
+        } else {
+          chars.push_back(!case_sensitive_ && cp < 0x10000 ? LowerChar(static_cast<char16_t>(cp))
+                                                           : cp);
+        }
       }
+      const size_t step = std::max<size_t>(length, 1);
+      for (size_t k = q; neighbours && k < q + step; ++k) {
+        in_sequence[k + 1] = in_sequence[k] + (length >= 2);
+        beyond_ascii[k + 1] = beyond_ascii[k] + (data[k] >= 0x80);
+      }
+      q += step;
     }
-    const size_t step = std::max<size_t>(length, 1);
-    for (size_t k = q; k < q + step; ++k) {
-      in_sequence[k + 1] = in_sequence[k] + (length >= 2);
-      beyond_ascii[k + 1] = beyond_ascii[k] + (data[k] >= 0x80);
-    }
-    q += step;
+    char_start.push_back(static_cast<uint32_t>(n));
   }
-  char_start.push_back(static_cast<uint32_t>(n));
 
   const auto counts = [&](size_t end, size_t length) {
+    if (!neighbours) return true;
     const size_t start = end - length;
     if (beyond_ascii[end] == beyond_ascii[start]) return true;
     return piece.Decidable(start, end) && in_sequence[end] == in_sequence[start];
@@ -476,11 +480,11 @@ bool ContainedText::FoundLinear(const uint8_t* data, size_t n, bool at_file_star
   }
   if (has_utf8_) {
     const size_t length = utf8_tokens_.size();
-    return EachOccurrence(utf8_tokens_, utf8_next_, chars.size(),
-                          [&](size_t i) { return chars[i]; }, [&](size_t end) {
-                            return !utf8_has_stray_ ||
-                                   piece.Decidable(char_start[end - length], char_start[end]);
-                          });
+    return EachOccurrence(
+        utf8_tokens_, utf8_next_, chars.size(), [&](size_t i) { return chars[i]; },
+        [&](size_t end) {
+          return !utf8_has_stray_ || piece.Decidable(char_start[end - length], char_start[end]);
+        });
   }
   return false;
 }
