@@ -299,16 +299,21 @@ ContainedText::ContainedText(TextView search_text, bool case_sensitive)
         }
       }
     } else {
+      // Candidates of up to four bytes in all are sought four at a time, so a
+      // character that keeps them within four comes first.
       int best = 1 << 30;
       size_t rarest = 0;
       for (size_t k = 0; k < utf8_.size(); ++k) {
         std::array<bool, 256> seen{};
         int score = 0;
+        size_t bytes = 0;
+        for (int b = 0; b < 256; ++b) bytes += anchor_role_[b] != 0;
         for (size_t v = 0; v < utf8_[k].count; ++v) {
           const uint8_t first = utf8_[k].variants[v].bytes[0];
-          if (!seen[first]) score += kByteRank[first] + 1;
+          if (!seen[first]) score += kByteRank[first] + 1, bytes += anchor_role_[first] == 0;
           seen[first] = true;
         }
+        if (bytes > 4) score += 1 << 20;
         if (score < best) best = score, rarest = k;
       }
       for (size_t v = 0; v < utf8_[rarest].count; ++v) {
