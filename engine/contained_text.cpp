@@ -178,77 +178,12 @@ ContainedText::ContainedText(TextView search_text, bool case_sensitive)
   Text text(search_text);
   if (!case_sensitive_) LowerInPlace(text);
   if (text.empty()) return;
-
-  has_single_ = true;
-  const CodePage& page = SystemCodePage();
-  bool single_is_ascii = true;
-  for (char16_t c : text) {
-    int b = page.ToByte(c);
-    if (b < 0) has_single_ = false;
-    single_.push_back(static_cast<uint8_t>(b < 0 ? 0 : b));
-    single_is_ascii = single_is_ascii && b == c && c < 0x80;
-  }
-  for (size_t i = 0; i < single_.size(); ++i) {
-    wide_.push_back(single_[i]);
-    if (i + 1 < single_.size()) wide_.push_back(0);
-  }
-  if (has_single_) {
-    std::array<bool, 256> in_text{};
-    for (uint8_t b : single_) in_text[b] = true;
-    for (int b = 0x80; b < 256; ++b) {
-      single_beyond_ascii_ = single_beyond_ascii_ || in_text[Fold(static_cast<uint8_t>(b))];
-    }
-  }
-
-  // The UTF-8 form: per character, the bytes of each of its case variants.
-  bool text_beyond_ascii = false;
-  bool variants_beyond_ascii = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    Utf8Element u;
-    const auto add = [&u](TextView chars) {
-      const std::string s = Utf8Encode(chars);
-      Utf8Element::Bytes& b = u.variants[u.count++];
-      b.length = static_cast<uint8_t>(s.size());
-      std::memcpy(b.bytes.data(), s.data(), s.size());
-    };
-    text_beyond_ascii = text_beyond_ascii || c >= 0x80;
-    const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                      text[i + 1] < 0xE000;
-    if (pair) {
-      add(TextView(text).substr(i, 2));
-      u.token = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xDC80 && c < 0xDD00) {  // an escaped byte: that byte itself
-      u.stray = true;
-      u.count = 1;
-      u.variants[0].length = 1;
-      u.variants[0].bytes[0] = static_cast<uint8_t>(c - 0xDC00);
-      u.token = kStrayToken + (c - 0xDC00);
-    } else if (c >= 0xD800 && c < 0xE000) {  // a lone surrogate is written as U+FFFD
-      const char16_t replacement = 0xFFFD;
-      add(TextView(&replacement, 1));
-      u.token = replacement;
-    } else {
-      SameLowerCase same;
-      same.chars[same.count++] = c;
-      if (!case_sensitive_) same = CharsWithLowerCaseOf(c);
-      for (size_t v = 0; v < same.count; ++v) {
-        add(TextView(&same.chars[v], 1));
-        variants_beyond_ascii = variants_beyond_ascii || same.chars[v] >= 0x80;
-      }
-      u.token = case_sensitive_ ? c : LowerChar(c);
-    }
-    utf8_has_stray_ = utf8_has_stray_ || u.stray;
-    utf8_tokens_.push_back(u.token);
-    utf8_.push_back(u);
-  }
-  has_utf8_ = text_beyond_ascii || variants_beyond_ascii;
+  const bool single_is_ascii = BuildSingle(text);
+  const bool text_beyond_ascii = BuildUtf8(text);
   // For an ASCII text, whose single-byte form finds every occurrence in ASCII,
   // the UTF-8 form only has to find those with a variant beyond it.
   const bool utf8_beyond_ascii_only =
       has_utf8_ && !text_beyond_ascii && has_single_ && single_is_ascii;
-  if (!has_utf8_) utf8_.clear(), utf8_tokens_.clear();
 
   size_t longest = has_single_ ? wide_.size() : 0;
   if (has_utf8_) {
@@ -269,70 +204,159 @@ ContainedText::ContainedText(TextView search_text, bool case_sensitive)
   if (has_single_) {
     single_next_ = FailureFunction(single_);
     wide_next_ = FailureFunction(wide_);
-  }
-  if (has_utf8_) utf8_next_ = FailureFunction(utf8_tokens_);
-
-  if (has_single_) {
-    // Anchor on the byte least likely to occur; ignoring case, every byte
-    // that lower-cases to it is a candidate.
-    int best = 1 << 30;
-    for (size_t i = 0; i < single_.size(); ++i) {
-      int score = 0;
-      for (int b = 0; b < 256; ++b) {
-        if (Fold(static_cast<uint8_t>(b)) == single_[i]) score += kByteRank[b] + 1;
-      }
-      if (score < best) best = score, anchor_ = i;
-    }
-    for (int b = 0; b < 256; ++b) {
-      if (Fold(static_cast<uint8_t>(b)) == single_[anchor_]) anchor_role_[b] |= kAnchorsSingle;
-    }
+    AnchorSingle();
   }
   if (has_utf8_) {
-    // The UTF-8 form anchors on the first byte of its rarest character's
-    // variants, or for an ASCII text on those of every variant beyond ASCII.
-    std::vector<std::pair<uint8_t, uint32_t>> anchors;
-    if (utf8_beyond_ascii_only) {
-      for (size_t k = 0; k < utf8_.size(); ++k) {
-        for (size_t v = 0; v < utf8_[k].count; ++v) {
-          const Utf8Element::Bytes& b = utf8_[k].variants[v];
-          if (b.length > 1) anchors.emplace_back(b.bytes[0], static_cast<uint32_t>(k));
-        }
-      }
-    } else {
-      // Candidates of up to four bytes in all are sought four at a time, so a
-      // character that keeps them within four comes first.
-      int best = 1 << 30;
-      size_t rarest = 0;
-      for (size_t k = 0; k < utf8_.size(); ++k) {
-        std::array<bool, 256> seen{};
-        int score = 0;
-        size_t bytes = 0;
-        for (int b = 0; b < 256; ++b) bytes += anchor_role_[b] != 0;
-        for (size_t v = 0; v < utf8_[k].count; ++v) {
-          const uint8_t first = utf8_[k].variants[v].bytes[0];
-          if (!seen[first]) score += kByteRank[first] + 1, bytes += anchor_role_[first] == 0;
-          seen[first] = true;
-        }
-        if (bytes > 4) score += 1 << 20;
-        if (score < best) best = score, rarest = k;
-      }
-      for (size_t v = 0; v < utf8_[rarest].count; ++v) {
-        anchors.emplace_back(utf8_[rarest].variants[v].bytes[0], static_cast<uint32_t>(rarest));
-      }
-    }
-    std::sort(anchors.begin(), anchors.end());
-    anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
-    for (const auto& [byte, k] : anchors) {
-      std::pair<uint32_t, uint32_t>& range = utf8_anchor_range_[byte];
-      if (range.first == range.second)
-        range.first = range.second = static_cast<uint32_t>(utf8_anchors_.size());
-      utf8_anchors_.push_back(k);
-      ++range.second;
-      anchor_role_[byte] |= kAnchorsUtf8;
-    }
+    utf8_next_ = FailureFunction(utf8_tokens_);
+    AnchorUtf8(utf8_beyond_ascii_only);
   }
   for (int b = 0; b < 256; ++b) {
     if (anchor_role_[b]) anchor_bytes_.push_back(static_cast<uint8_t>(b));
+  }
+}
+
+bool ContainedText::BuildSingle(const Text& text) {
+  has_single_ = true;
+  const CodePage& page = SystemCodePage();
+  bool ascii = true;
+  for (char16_t c : text) {
+    int b = page.ToByte(c);
+    if (b < 0) has_single_ = false;
+    single_.push_back(static_cast<uint8_t>(b < 0 ? 0 : b));
+    ascii = ascii && b == c && c < 0x80;
+  }
+  for (size_t i = 0; i < single_.size(); ++i) {
+    wide_.push_back(single_[i]);
+    if (i + 1 < single_.size()) wide_.push_back(0);
+  }
+  if (has_single_) {
+    std::array<bool, 256> in_text{};
+    for (uint8_t b : single_) in_text[b] = true;
+    for (int b = 0x80; b < 256; ++b) {
+      single_beyond_ascii_ = single_beyond_ascii_ || in_text[Fold(static_cast<uint8_t>(b))];
+    }
+  }
+  return ascii;
+}
+
+ContainedText::Utf8Element ContainedText::Utf8ElementAt(const Text& text, size_t& i) const {
+  const char16_t c = text[i];
+  Utf8Element u;
+  const auto add = [&u](TextView chars) {
+    const std::string s = Utf8Encode(chars);
+    Utf8Element::Bytes& b = u.variants[u.count++];
+    b.length = static_cast<uint8_t>(s.size());
+    std::memcpy(b.bytes.data(), s.data(), s.size());
+  };
+  const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                    text[i + 1] < 0xE000;
+  if (pair) {
+    add(TextView(text).substr(i, 2));
+    u.token = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    ++i;
+  } else if (c >= 0xDC80 && c < 0xDD00) {  // an escaped byte: that byte itself
+    u.stray = true;
+    u.count = 1;
+    u.variants[0].length = 1;
+    u.variants[0].bytes[0] = static_cast<uint8_t>(c - 0xDC00);
+    u.token = kStrayToken + (c - 0xDC00);
+  } else if (c >= 0xD800 && c < 0xE000) {  // a lone surrogate is written as U+FFFD
+    const char16_t replacement = 0xFFFD;
+    add(TextView(&replacement, 1));
+    u.token = replacement;
+  } else {
+    SameLowerCase same;
+    same.chars[same.count++] = c;
+    if (!case_sensitive_) same = CharsWithLowerCaseOf(c);
+    for (size_t v = 0; v < same.count; ++v) add(TextView(&same.chars[v], 1));
+    u.token = case_sensitive_ ? c : LowerChar(c);
+  }
+  return u;
+}
+
+bool ContainedText::BuildUtf8(const Text& text) {
+  bool text_beyond_ascii = false;
+  bool variants_beyond_ascii = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    text_beyond_ascii = text_beyond_ascii || text[i] >= 0x80;
+    Utf8Element u = Utf8ElementAt(text, i);
+    for (size_t v = 0; v < u.count; ++v) {
+      variants_beyond_ascii = variants_beyond_ascii || u.variants[v].bytes[0] >= 0x80;
+    }
+    utf8_has_stray_ = utf8_has_stray_ || u.stray;
+    utf8_tokens_.push_back(u.token);
+    utf8_.push_back(u);
+  }
+  has_utf8_ = text_beyond_ascii || variants_beyond_ascii;
+  if (!has_utf8_) utf8_.clear(), utf8_tokens_.clear();
+  return text_beyond_ascii;
+}
+
+void ContainedText::AnchorSingle() {
+  // Anchor on the byte least likely to occur; ignoring case, every byte that
+  // lower-cases to it is a candidate.
+  int best = 1 << 30;
+  for (size_t i = 0; i < single_.size(); ++i) {
+    int score = 0;
+    for (int b = 0; b < 256; ++b) {
+      if (Fold(static_cast<uint8_t>(b)) == single_[i]) score += kByteRank[b] + 1;
+    }
+    if (score < best) best = score, anchor_ = i;
+  }
+  for (int b = 0; b < 256; ++b) {
+    if (Fold(static_cast<uint8_t>(b)) == single_[anchor_]) anchor_role_[b] |= kAnchorsSingle;
+  }
+}
+
+size_t ContainedText::RarestUtf8Character() const {
+  // Candidates of up to four bytes in all are sought four at a time, so a
+  // character that keeps them within four comes first.
+  size_t single_bytes = 0;
+  for (int b = 0; b < 256; ++b) single_bytes += anchor_role_[b] != 0;
+  int best = 1 << 30;
+  size_t rarest = 0;
+  for (size_t k = 0; k < utf8_.size(); ++k) {
+    std::array<bool, 256> seen{};
+    int score = 0;
+    size_t bytes = single_bytes;
+    for (size_t v = 0; v < utf8_[k].count; ++v) {
+      const uint8_t first = utf8_[k].variants[v].bytes[0];
+      if (!seen[first]) score += kByteRank[first] + 1, bytes += anchor_role_[first] == 0;
+      seen[first] = true;
+    }
+    if (bytes > 4) score += 1 << 20;
+    if (score < best) best = score, rarest = k;
+  }
+  return rarest;
+}
+
+void ContainedText::AnchorUtf8(bool beyond_ascii_only) {
+  // The UTF-8 form anchors on the first byte of its rarest character's
+  // variants, or for an ASCII text on those of every variant beyond ASCII.
+  std::vector<std::pair<uint8_t, uint32_t>> anchors;
+  if (beyond_ascii_only) {
+    for (size_t k = 0; k < utf8_.size(); ++k) {
+      for (size_t v = 0; v < utf8_[k].count; ++v) {
+        const Utf8Element::Bytes& b = utf8_[k].variants[v];
+        if (b.length > 1) anchors.emplace_back(b.bytes[0], static_cast<uint32_t>(k));
+      }
+    }
+  } else {
+    const size_t rarest = RarestUtf8Character();
+    for (size_t v = 0; v < utf8_[rarest].count; ++v) {
+      anchors.emplace_back(utf8_[rarest].variants[v].bytes[0], static_cast<uint32_t>(rarest));
+    }
+  }
+  std::sort(anchors.begin(), anchors.end());
+  anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
+  for (const auto& [byte, k] : anchors) {
+    std::pair<uint32_t, uint32_t>& range = utf8_anchor_range_[byte];
+    if (range.first == range.second) {
+      range.first = range.second = static_cast<uint32_t>(utf8_anchors_.size());
+    }
+    utf8_anchors_.push_back(k);
+    ++range.second;
+    anchor_role_[byte] |= kAnchorsUtf8;
   }
 }
 

@@ -62,6 +62,15 @@ class ContainedText {
     char32_t token = 0;  // what the linear matcher compares: see TokenOf
   };
 
+  // Parts of the constructor: whether the text is ASCII in the code page, and
+  // whether it has characters beyond ASCII.
+  bool BuildSingle(const Text& text);
+  bool BuildUtf8(const Text& text);
+  Utf8Element Utf8ElementAt(const Text& text, size_t& i) const;  // moves i past a pair
+  void AnchorSingle();
+  void AnchorUtf8(bool beyond_ascii_only);
+  size_t RarestUtf8Character() const;
+
   bool SingleAt(const uint8_t* data, size_t n, size_t start, size_t& work) const;
   bool WideAt(const uint8_t* data, size_t n, size_t start, size_t& work) const;
   bool Utf8Around(const Piece& piece, size_t at, size_t element, size_t& start, size_t& end,
