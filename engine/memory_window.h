@@ -1,6 +1,7 @@
 // A window without a screen: the controls the engine reads as plain values,
-// the lists as vectors. quorvex-find and the engine tests use it; observers
-// see each item as it is appended.
+// the lists as vectors, for the engine's tests, the fuzz targets and the
+// benchmarks; observers see each item as it is appended. (quorvex-find
+// streams its results through a window of its own, app/find.)
 #pragma once
 
 #include <array>
@@ -24,12 +25,10 @@ class HeadlessWindow : public SearchWindow {
   bool results_enabled = false;
   void SetCheck(CheckBox box, int value) { check_[static_cast<int>(box)] = value; }
 
-  // The lists. With keep_results false, List3 only counts its items beyond
-  // the first (a directory search that streams its results needs no copy).
+  // The lists.
   std::vector<Text> list3;
   std::vector<Text> errlog;
   SortedQueue list2;
-  bool keep_results = true;
   int current_result = -1;
   int current_error = -1;
 
@@ -47,7 +46,7 @@ class HeadlessWindow : public SearchWindow {
 
   int ItemCount(ListBox list) override {
     switch (list) {
-      case ListBox::kList3: return keep_results ? static_cast<int>(list3.size()) : result_count_;
+      case ListBox::kList3: return static_cast<int>(list3.size());
       case ListBox::kErrLog: return static_cast<int>(errlog.size());
       case ListBox::kList2: return list2.Count();
     }
@@ -64,10 +63,7 @@ class HeadlessWindow : public SearchWindow {
   void AddItem(ListBox list, const Text& item) override {
     switch (list) {
       case ListBox::kList3:
-        ++result_count_;
-        // The first item is always kept: a run asks whether it is the
-        // placeholder.
-        if (keep_results || list3.empty()) list3.push_back(item);
+        list3.push_back(item);
         if (on_result && item != texts::kPlaceholder) on_result(item);
         break;
       case ListBox::kErrLog:
@@ -82,8 +78,7 @@ class HeadlessWindow : public SearchWindow {
   void RemoveItem(ListBox list, int index) override {
     switch (list) {
       case ListBox::kList3:
-        --result_count_;
-        if (static_cast<size_t>(index) < list3.size()) list3.erase(list3.begin() + index);
+        list3.erase(list3.begin() + index);
         break;
       case ListBox::kErrLog: errlog.erase(errlog.begin() + index); break;
       case ListBox::kList2:
@@ -97,7 +92,7 @@ class HeadlessWindow : public SearchWindow {
   }
   void ClearItems(ListBox list) override {
     switch (list) {
-      case ListBox::kList3: list3.clear(), result_count_ = 0, current_result = -1; break;
+      case ListBox::kList3: list3.clear(), current_result = -1; break;
       case ListBox::kErrLog: errlog.clear(), current_error = -1; break;
       case ListBox::kList2: list2.Clear(); break;
     }
@@ -122,7 +117,6 @@ class HeadlessWindow : public SearchWindow {
 
  private:
   std::array<int, 6> check_{};
-  int result_count_ = 0;
 };
 
 }  // namespace quorvex
