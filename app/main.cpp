@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QTranslator>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,11 @@ std::string WorkingDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Asked from a shell, with or without a display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("quorvex " QUORVEX_VERSION);
+    return 0;
+  }
   // The file is judged as it was started, before anything else runs; the
   // load acts on the verdict in its first step.
   const quorvex::IntegrityVerdict verdict = quorvex::CheckOwnExecutable();
