@@ -219,10 +219,9 @@ class FindProgram {
   bool ReadItems(const std::string& name, std::vector<Text>& items) {
     std::FILE* in = name == "-" ? stdin : OpenInputFile(name);
     if (!in) return Refuse(Quoted(name) + ": " + find_texts::kCannotReadWithin), false;
+    const std::string placeholder = Utf8Encode(texts::kPlaceholder);
     const ListRead read = ReadList(in, o_.null ? '\0' : '\n', [&](std::string_view line) {
-      if (line.empty()) return;
-      Text item = ItemOfLine(line, fs_);
-      if (item != texts::kPlaceholder) items.push_back(std::move(item));
+      if (!line.empty() && line != placeholder) items.push_back(ItemOfLine(line, fs_));
     });
     if (in != stdin) std::fclose(in);
     switch (read.fault) {
