@@ -8,16 +8,18 @@
 #include <functional>
 #include <vector>
 
-#include "engine/search_window.h"
 #include "base/sorted_queue.h"
 #include "engine/search_texts.h"
+#include "engine/search_window.h"
 
 namespace quorvex {
 
 class HeadlessWindow : public SearchWindow {
  public:
-  HeadlessWindow() { check_[static_cast<int>(CheckBox::kTextCaseSensiv)] = kChecked,
-                     check_[static_cast<int>(CheckBox::kAutoTrack)] = kChecked; }
+  HeadlessWindow() {
+    check_[static_cast<int>(CheckBox::kTextCaseSensiv)] = kChecked,
+    check_[static_cast<int>(CheckBox::kAutoTrack)] = kChecked;
+  }
 
   // The controls.
   Text mask = u"*";
@@ -46,17 +48,23 @@ class HeadlessWindow : public SearchWindow {
 
   int ItemCount(ListBox list) override {
     switch (list) {
-      case ListBox::kList3: return static_cast<int>(list3.size());
-      case ListBox::kErrLog: return static_cast<int>(errlog.size());
-      case ListBox::kList2: return list2.Count();
+      case ListBox::kList3:
+        return static_cast<int>(list3.size());
+      case ListBox::kErrLog:
+        return static_cast<int>(errlog.size());
+      case ListBox::kList2:
+        return list2.Count();
     }
     return 0;
   }
   Text Item(ListBox list, int index) override {
     switch (list) {
-      case ListBox::kList3: return list3.at(static_cast<size_t>(index));
-      case ListBox::kErrLog: return errlog.at(static_cast<size_t>(index));
-      case ListBox::kList2: return index == 0 ? list2.First() : list2.At(index);
+      case ListBox::kList3:
+        return list3.at(static_cast<size_t>(index));
+      case ListBox::kErrLog:
+        return errlog.at(static_cast<size_t>(index));
+      case ListBox::kList2:
+        return index == 0 ? list2.First() : list2.At(index);
     }
     return Text();
   }
@@ -80,7 +88,9 @@ class HeadlessWindow : public SearchWindow {
       case ListBox::kList3:
         list3.erase(list3.begin() + index);
         break;
-      case ListBox::kErrLog: errlog.erase(errlog.begin() + index); break;
+      case ListBox::kErrLog:
+        errlog.erase(errlog.begin() + index);
+        break;
       case ListBox::kList2:
         if (index == 0) {
           (void)list2.TakeFirst();
@@ -92,9 +102,15 @@ class HeadlessWindow : public SearchWindow {
   }
   void ClearItems(ListBox list) override {
     switch (list) {
-      case ListBox::kList3: list3.clear(), current_result = -1; break;
-      case ListBox::kErrLog: errlog.clear(), current_error = -1; break;
-      case ListBox::kList2: list2.Clear(); break;
+      case ListBox::kList3:
+        list3.clear(), current_result = -1;
+        break;
+      case ListBox::kErrLog:
+        errlog.clear(), current_error = -1;
+        break;
+      case ListBox::kList2:
+        list2.Clear();
+        break;
     }
   }
   void SetCurrentItem(ListBox list, int index) override {

@@ -13,9 +13,7 @@ constexpr size_t kBlock = 1 << 16;
 
 }  // namespace
 
-FindOutput::FindOutput(const OutputSetup& setup) : setup_(setup) {
-  buffer_.reserve(kBlock + 4096);
-}
+FindOutput::FindOutput(const OutputSetup& setup) : setup_(setup) { buffer_.reserve(kBlock + 4096); }
 
 bool FindOutput::Result(std::string_view bytes) {
   if (write_error_) return false;

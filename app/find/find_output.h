@@ -11,10 +11,10 @@
 namespace quorvex {
 
 struct OutputSetup {
-  char end = '\n';             // after each result: '\n' or NUL
-  bool out_terminal = false;   // results are escaped and written one by one
-  bool err_terminal = false;   // the progress line is shown, error paths escaped
-  bool one_file = false;       // standard output and error are one file
+  char end = '\n';            // after each result: '\n' or NUL
+  bool out_terminal = false;  // results are escaped and written one by one
+  bool err_terminal = false;  // the progress line is shown, error paths escaped
+  bool one_file = false;      // standard output and error are one file
 };
 
 class FindOutput {

@@ -99,24 +99,51 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
   while ((c = getopt_long(argc, argv, ":rm:xzt:viw:p0h", kLongOptions, nullptr)) != -1) {
     const char* last = argv[optind - 1];
     switch (c) {
-      case 'r': o.recursive = true; break;
-      case 'm': o.mask = optarg; break;
-      case 'x': o.mask_exclude = true; break;
-      case 'z': o.in_zip = true; break;
-      case 't': o.text = optarg; break;
-      case 'v': o.text_exclude = true; break;
-      case 'i': o.ignore_case = true; break;
-      case 'w': o.within_file = optarg; break;
-      case 'p': o.posix = true; break;
-      case '0': o.null = true; break;
-      case kNoCap: o.no_cap = true; break;
-      case 'h': std::fputs(find_texts::kUsage, stdout); return Parsed::kShown;
-      case kVersion: std::fputs("quorvex-find " QUORVEX_VERSION "\n", stdout); return Parsed::kShown;
+      case 'r':
+        o.recursive = true;
+        break;
+      case 'm':
+        o.mask = optarg;
+        break;
+      case 'x':
+        o.mask_exclude = true;
+        break;
+      case 'z':
+        o.in_zip = true;
+        break;
+      case 't':
+        o.text = optarg;
+        break;
+      case 'v':
+        o.text_exclude = true;
+        break;
+      case 'i':
+        o.ignore_case = true;
+        break;
+      case 'w':
+        o.within_file = optarg;
+        break;
+      case 'p':
+        o.posix = true;
+        break;
+      case '0':
+        o.null = true;
+        break;
+      case kNoCap:
+        o.no_cap = true;
+        break;
+      case 'h':
+        std::fputs(find_texts::kUsage, stdout);
+        return Parsed::kShown;
+      case kVersion:
+        std::fputs("quorvex-find " QUORVEX_VERSION "\n", stdout);
+        return Parsed::kShown;
       case ':':
         return UsageError(find_texts::kNeedsValueBegin + WrittenOption(last, optopt, true) +
                           find_texts::kNeedsValueEnd);
       default:
-        if (optopt == 0) return UsageError(find_texts::kUnknownOption + WrittenOption(last, 0, true));
+        if (optopt == 0)
+          return UsageError(find_texts::kUnknownOption + WrittenOption(last, 0, true));
         if (LongOptionGivenAValue(last, optopt)) {
           return UsageError(find_texts::kNeedsValueBegin + WrittenOption(last, optopt, true) +
                             find_texts::kTakesNoValueEnd);
@@ -142,11 +169,16 @@ bool PathExists(const Text& d, FileSystem& fs) {
 
 std::string WriteErrorText(int error) {
   switch (error) {
-    case ENOSPC: return find_texts::kNoSpace;
-    case EPIPE: return find_texts::kPipeClosed;
-    case EIO: return find_texts::kDeviceError;
-    case EBADF: return find_texts::kNotOpen;
-    case EFBIG: return find_texts::kTooLarge;
+    case ENOSPC:
+      return find_texts::kNoSpace;
+    case EPIPE:
+      return find_texts::kPipeClosed;
+    case EIO:
+      return find_texts::kDeviceError;
+    case EBADF:
+      return find_texts::kNotOpen;
+    case EFBIG:
+      return find_texts::kTooLarge;
   }
   return find_texts::kOtherError + std::to_string(error);
 }
@@ -182,7 +214,8 @@ class FindProgram {
     if (!MaskIsValid(LowerText(window_.mask))) {
       return Refuse(Quoted(o_.mask) + ": " + Utf8Encode(texts::kBadMask));
     }
-    if (!PathExists(verz, fs_)) return Refuse(Quoted(directory) + ": " + Utf8Encode(texts::kNoDirectory));
+    if (!PathExists(verz, fs_))
+      return Refuse(Quoted(directory) + ": " + Utf8Encode(texts::kNoDirectory));
 
     Connect();
     CatchStopSignals();
@@ -225,7 +258,8 @@ class FindProgram {
     });
     if (in != stdin) std::fclose(in);
     switch (read.fault) {
-      case ListRead::kNone: return true;
+      case ListRead::kNone:
+        return true;
       case ListRead::kUnreadable:
         Refuse(Quoted(name) + ": " + find_texts::kCannotReadWithin);
         return false;
@@ -271,8 +305,8 @@ class FindProgram {
       EndBySignal(signal);
     }
     if (const int error = out_.WriteError()) {
-      out_.Line(find_texts::kPrefix + std::string(find_texts::kCannotWrite) + WriteErrorText(error) +
-                ".");
+      out_.Line(find_texts::kPrefix + std::string(find_texts::kCannotWrite) +
+                WriteErrorText(error) + ".");
       return kRefused;
     }
     out_.Line(Utf8Encode(window_.status));
@@ -291,9 +325,12 @@ int Run(int argc, char** argv) {
   PrepareStandardStreams();
   Options o;
   switch (ParseOptions(argc, argv, o)) {
-    case Parsed::kShown: return std::fflush(stdout) == 0 ? kListed : kRefused;
-    case Parsed::kUsageError: return kRefused;
-    case Parsed::kRun: break;
+    case Parsed::kShown:
+      return std::fflush(stdout) == 0 ? kListed : kRefused;
+    case Parsed::kUsageError:
+      return kRefused;
+    case Parsed::kRun:
+      break;
   }
   FindProgram program(o);
   return program.Run();

@@ -49,17 +49,23 @@ class StreamingWindow : public SearchWindow {
 
   int ItemCount(ListBox list) override {
     switch (list) {
-      case ListBox::kList3: return list3_count_;
-      case ListBox::kErrLog: return errlog_count_;
-      case ListBox::kList2: return list2_.Count();
+      case ListBox::kList3:
+        return list3_count_;
+      case ListBox::kErrLog:
+        return errlog_count_;
+      case ListBox::kList2:
+        return list2_.Count();
     }
     return 0;
   }
   Text Item(ListBox list, int index) override {
     switch (list) {
-      case ListBox::kList3: return list3_.at(static_cast<size_t>(index));
-      case ListBox::kErrLog: return Text();  // not kept; the engine never reads it
-      case ListBox::kList2: return index == 0 ? list2_.First() : list2_.At(index);
+      case ListBox::kList3:
+        return list3_.at(static_cast<size_t>(index));
+      case ListBox::kErrLog:
+        return Text();  // not kept; the engine never reads it
+      case ListBox::kList2:
+        return index == 0 ? list2_.First() : list2_.At(index);
     }
     return Text();
   }
@@ -78,7 +84,9 @@ class StreamingWindow : public SearchWindow {
         ++errlog_count_;
         if (on_error) on_error(item);
         break;
-      case ListBox::kList2: list2_.Insert(item); break;
+      case ListBox::kList2:
+        list2_.Insert(item);
+        break;
     }
   }
   void RemoveItem(ListBox list, int index) override {
@@ -87,7 +95,9 @@ class StreamingWindow : public SearchWindow {
         --list3_count_;
         if (static_cast<size_t>(index) < list3_.size()) list3_.erase(list3_.begin() + index);
         break;
-      case ListBox::kErrLog: --errlog_count_; break;
+      case ListBox::kErrLog:
+        --errlog_count_;
+        break;
       case ListBox::kList2:
         if (index == 0) {
           (void)list2_.TakeFirst();
@@ -99,9 +109,15 @@ class StreamingWindow : public SearchWindow {
   }
   void ClearItems(ListBox list) override {
     switch (list) {
-      case ListBox::kList3: list3_.clear(), list3_count_ = 0, placeholders_ = 0; break;
-      case ListBox::kErrLog: errlog_count_ = 0; break;
-      case ListBox::kList2: list2_.Clear(); break;
+      case ListBox::kList3:
+        list3_.clear(), list3_count_ = 0, placeholders_ = 0;
+        break;
+      case ListBox::kErrLog:
+        errlog_count_ = 0;
+        break;
+      case ListBox::kList2:
+        list2_.Clear();
+        break;
     }
   }
   void SetCurrentItem(ListBox, int) override {}

@@ -28,7 +28,8 @@ bool ErrorIsTerminal() { return isatty(STDERR_FILENO); }
 bool OutputIsTerminal() { return isatty(STDOUT_FILENO); }
 
 bool OutputAndErrorAreOneFile() {
-  struct stat out {}, err {};
+  struct stat out {
+  }, err{};
   if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) return false;
   if (S_ISCHR(out.st_mode) && S_ISCHR(err.st_mode)) return out.st_rdev == err.st_rdev;
   return out.st_dev == err.st_dev && out.st_ino == err.st_ino;

@@ -1,4 +1,5 @@
 // quorvex-find as a user runs it: from a shell, in pipelines, on a terminal.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,7 +15,6 @@
 #include "tests/support/signalled_run.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/zip_archives.h"
-#include <gtest/gtest.h>
 
 namespace quorvex::testing {
 namespace {
@@ -68,10 +68,8 @@ class FindCommand : public ::testing::Test {
 
 TEST_F(FindCommand, FollowsGnuOptionConventions) {
   const std::vector<std::vector<std::string>> spellings = {
-      {"-r", "-m", "*.txt", Dir()},
-      {"-rm*.txt", Dir()},
-      {"--recursive", "--mask=*.txt", Dir()},
-      {Dir(), "--mask", "*.txt", "-r"},
+      {"-r", "-m", "*.txt", Dir()},           {"-rm*.txt", Dir()},
+      {"--recursive", "--mask=*.txt", Dir()}, {Dir(), "--mask", "*.txt", "-r"},
       {"-r", "-m", "*.txt", "--", Dir()},
   };
   for (const auto& args : spellings) {
@@ -208,7 +206,8 @@ TEST_F(FindCommand, WithinTakesTheLinesFindWrites) {
   TempTree anna;
   std::set<std::string> containing;
   for (int i = 0; i < 16; ++i) {
-    const std::string name = "anna/" + std::to_string(2020 + i % 4) + "/brief" + std::to_string(i) + ".txt";
+    const std::string name =
+        "anna/" + std::to_string(2020 + i % 4) + "/brief" + std::to_string(i) + ".txt";
     const bool invoice = i % 3 == 0 && i < 13;  // 0 3 6 9 12
     anna.Write(name, invoice ? "Ihre Rechnung vom Mai" : "Viele Grüße");
     if (invoice) containing.insert(Utf8Encode(anna.Drive(name)));
@@ -236,16 +235,17 @@ TEST_F(FindCommand, WithinSkipsAByteOrderMarkAndPlaceholdersAndRefusesEndlessLin
   BoundedRun zero = RunProgramWithin(seconds(20), QUORVEX_FIND, {"-w", "/dev/zero", Dir()});
   ASSERT_TRUE(zero.ended);
   EXPECT_EQ(zero.exit_status, 2);
-  EXPECT_EQ(zero.err, "quorvex-find: '/dev/zero': Zeile 1 der Ergebnisliste ist länger als 32 KiB.\n");
+  EXPECT_EQ(zero.err,
+            "quorvex-find: '/dev/zero': Zeile 1 der Ergebnisliste ist länger als 32 KiB.\n");
 }
 
 // The odd names a POSIX file system allows, and archive entries.
 class OddNames : public FindCommand {
  protected:
   OddNames() {
-    for (const char* name : {"zeilen\numbruch.txt", "back\\slash.txt", "caf\xE9.txt",
-                             "leer zeichen.txt", "-strich.txt", "esc\x1b[31m.txt", "tab\tx.txt",
-                             "d:x/innen.txt", "über/ä.txt"}) {
+    for (const char* name :
+         {"zeilen\numbruch.txt", "back\\slash.txt", "caf\xE9.txt", "leer zeichen.txt",
+          "-strich.txt", "esc\x1b[31m.txt", "tab\tx.txt", "d:x/innen.txt", "über/ä.txt"}) {
       tree.Write(name, "Anna");
     }
     tree.Symlink("nirgends", "verloren.txt");
@@ -263,13 +263,13 @@ TEST_F(OddNames, PosixOutputNamesEveryFileByItsExactBytes) {
   ProgramRun run = Find({"-r", "-z", "-p", "-0", Dir()});
   ASSERT_EQ(run.exit_status, 0) << run.err;
   const std::set<std::string> records = LineSet(run.out, '\0');
-  for (const char* name : {"brief.txt", "zeilen\numbruch.txt", "back\\slash.txt", "caf\xE9.txt",
-                           "esc\x1b[31m.txt", "d:x/innen.txt", "über/ä.txt", "verloren.txt",
-                           "paket.zip"}) {
+  for (const char* name :
+       {"brief.txt", "zeilen\numbruch.txt", "back\\slash.txt", "caf\xE9.txt", "esc\x1b[31m.txt",
+        "d:x/innen.txt", "über/ä.txt", "verloren.txt", "paket.zip"}) {
     EXPECT_EQ(records.count(tree.Posix(name)), 1u) << name;
   }
-  for (const char* entry : {"briefe/", "briefe/info.txt", "/abs/boese.txt", "a//b.txt",
-                            "caf\xC3\xA9.txt"}) {
+  for (const char* entry :
+       {"briefe/", "briefe/info.txt", "/abs/boese.txt", "a//b.txt", "caf\xC3\xA9.txt"}) {
     EXPECT_EQ(records.count(tree.Posix("paket.zip") + "//" + entry), 1u) << entry;
   }
   // Straight into the tools that take POSIX paths.
@@ -332,11 +332,10 @@ TEST_F(FindCommand, ResultsAndErrorLinesKeepTheirOrderThroughOneFile) {
   ProgramRun run = Shell("$QF -r -t Anna " + Quote(order.root()) + " 2>&1 | cat");
   auto item = [&](const std::string& p) { return Utf8Encode(order.Drive(p)); };
   EXPECT_EQ(SplitLines(run.out),
-            (std::vector<std::string>{item("a/treffer.txt"),
-                                      item("b/kaputt.txt") + "\tDatei nicht gefunden",
-                                      item("c/treffer.txt"),
-                                      item("d/kaputt.txt") + "\tDatei nicht gefunden",
-                                      item("e/treffer.txt"), "Fertig, 3 Datei(n) gefunden."}));
+            (std::vector<std::string>{
+                item("a/treffer.txt"), item("b/kaputt.txt") + "\tDatei nicht gefunden",
+                item("c/treffer.txt"), item("d/kaputt.txt") + "\tDatei nicht gefunden",
+                item("e/treffer.txt"), "Fertig, 3 Datei(n) gefunden."}));
 }
 
 // Ctrl+C (or a kill) stops the run between two files: what was found is
@@ -344,9 +343,9 @@ TEST_F(FindCommand, ResultsAndErrorLinesKeepTheirOrderThroughOneFile) {
 // the signal, so that the shell sees it was interrupted.
 TEST(FindInterrupted, EndsTheRunByTheSignalWithWhatWasFound) {
   for (int signal : {SIGINT, SIGTERM}) {
-    SignalledRun run = RunAndSignal(
-        {QUORVEX_FIND, "--no-cap", "-r", "-v", "-t", "zzqqxxyy-nirgends", "/usr"},
-        {{300, signal}}, seconds(30));
+    SignalledRun run =
+        RunAndSignal({QUORVEX_FIND, "--no-cap", "-r", "-v", "-t", "zzqqxxyy-nirgends", "/usr"},
+                     {{300, signal}}, seconds(30));
     ASSERT_TRUE(run.ended);
     ASSERT_TRUE(WIFSIGNALED(run.wait_status)) << run.err;
     EXPECT_EQ(WTERMSIG(run.wait_status), signal);
@@ -374,8 +373,8 @@ TEST(FindInterrupted, DISABLED_StopsInsideOneLargeFile) {
   TempTree tree;
   tree.Write("gross.bin", "");
   ASSERT_EQ(truncate(tree.Posix("gross.bin").c_str(), 64LL << 30), 0);  // sparse: zeros
-  SignalledRun run = RunAndSignal({QUORVEX_FIND, "-t", "zzqqxxyy", tree.root()},
-                                  {{300, SIGINT}}, seconds(60));
+  SignalledRun run =
+      RunAndSignal({QUORVEX_FIND, "-t", "zzqqxxyy", tree.root()}, {{300, SIGINT}}, seconds(60));
   ASSERT_TRUE(run.ended);
   ASSERT_TRUE(WIFSIGNALED(run.wait_status));
   EXPECT_EQ(WTERMSIG(run.wait_status), SIGINT);
@@ -466,8 +465,9 @@ TEST(FindOnATerminal, NamesWithControlCharactersAreShownEscaped) {
   EXPECT_NE(run.out.find(tree.Posix("a") + "\\e]0;titel\\x07z\\rb.txt"), std::string::npos);
   EXPECT_NE(run.out.find(tree.Posix("caf") + "\\xe9.txt"), std::string::npos);
   EXPECT_EQ(run.out.find("\x1b]0;"), std::string::npos);
-  EXPECT_EQ(LineSet(Find({"-p", tree.root()}).out),
-            (std::set<std::string>{tree.Posix("a\x1b]0;titel\x07z\rb.txt"), tree.Posix("caf\xE9.txt")}));
+  EXPECT_EQ(
+      LineSet(Find({"-p", tree.root()}).out),
+      (std::set<std::string>{tree.Posix("a\x1b]0;titel\x07z\rb.txt"), tree.Posix("caf\xE9.txt")}));
 }
 
 // The manual pages are clean roff and name every option.
@@ -481,7 +481,8 @@ TEST(FindDocumentation, ManualPagesPassTheLinterAndNameEveryOption) {
       EXPECT_EQ(Shell("mandoc -T lint -W warning " + Quote(path)).out, "") << page;
     }
   }
-  const std::string page = ReadFileBytes(std::string(QUORVEX_SOURCE_DIR) + "/docs/man/quorvex-find.1");
+  const std::string page =
+      ReadFileBytes(std::string(QUORVEX_SOURCE_DIR) + "/docs/man/quorvex-find.1");
   const std::string help = Find({"--help"}).out;
   size_t options = 0;
   for (size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
@@ -531,7 +532,8 @@ TEST(FindOnASystemTree, NameSearchListsWhatFindLists) {
   ProgramRun run = Find({"--no-cap", "-p", "-r", "-m", "*.h", "/usr/include"});
   ASSERT_EQ(run.exit_status, 0);
   std::set<std::string> ours = LineSet(run.out);
-  ProgramRun find = RunProgram("/usr/bin/find", {"/usr/include", "-iname", "*.h", "!", "-xtype", "d"});
+  ProgramRun find =
+      RunProgram("/usr/bin/find", {"/usr/include", "-iname", "*.h", "!", "-xtype", "d"});
   std::set<std::string> theirs = LineSet(find.out);
   EXPECT_GT(theirs.size(), 100u);
   EXPECT_EQ(ours, theirs);
