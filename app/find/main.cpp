@@ -342,6 +342,7 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::vector<std::string> arguments = quorvex::ProgramArguments(argc, argv);
   std::vector<char*> pointers;
+  pointers.reserve(arguments.size() + 1);
   for (std::string& a : arguments) pointers.push_back(a.data());
   pointers.push_back(nullptr);
   return quorvex::Run(static_cast<int>(arguments.size()), pointers.data());

@@ -8,7 +8,7 @@ namespace quorvex {
 ListRead ReadList(std::FILE* stream, char separator,
                   const std::function<void(std::string_view)>& take) {
   ListRead read;
-  std::vector<char> buffer(64 * 1024);
+  std::vector<char> buffer(size_t{64} * 1024);
   std::string line;  // the unfinished line of the pieces so far
   bool first = true;
   const auto finish = [&](std::string_view text) {
