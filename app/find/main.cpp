@@ -326,7 +326,9 @@ int Run(int argc, char** argv) {
   Options o;
   switch (ParseOptions(argc, argv, o)) {
     case Parsed::kShown:
-      return std::fflush(stdout) == 0 ? kListed : kRefused;
+      if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kListed;
+      Message(find_texts::kCannotWrite + WriteErrorText(errno ? errno : EIO) + ".");
+      return kRefused;
     case Parsed::kUsageError:
       return kRefused;
     case Parsed::kRun:

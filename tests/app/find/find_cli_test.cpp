@@ -231,6 +231,12 @@ TEST_F(FindCommand, WithinSkipsAByteOrderMarkAndPlaceholdersAndRefusesEndlessLin
   EXPECT_EQ(LineSet(run.out), (std::set<std::string>{Item("brief.txt"), Item("notiz.TXT")}));
   EXPECT_EQ(run.err, "Fertig, 2 Datei(n) gefunden.\n");
 
+  // A line may be 32 KiB long (a CR LF end and a byte-order mark besides).
+  const std::string longest = "\xEF\xBB\xBF/" + std::string(32767, 'a') + "\r\n";
+  EXPECT_EQ(Find({"-w", "-", Dir()}, longest).exit_status, 0);
+  ProgramRun longer = Find({"-w", "-", Dir()}, Item("brief.txt") + "\n/" + std::string(32768, 'a'));
+  EXPECT_EQ(longer.exit_status, 2);
+  EXPECT_EQ(longer.err, "quorvex-find: '-': Zeile 2 der Ergebnisliste ist länger als 32 KiB.\n");
   // Read piece by piece: an endless line is refused, not held in memory.
   BoundedRun zero = RunProgramWithin(seconds(20), QUORVEX_FIND, {"-w", "/dev/zero", Dir()});
   ASSERT_TRUE(zero.ended);
@@ -305,6 +311,9 @@ TEST_F(FindCommand, ExitStatusSaysHowTheRunEnded) {
   EXPECT_EQ(full.err,
             "quorvex-find: Die Ergebnisse lassen sich nicht schreiben: Kein Platz mehr auf dem "
             "Gerät.\n");
+  for (const char* shown : {"--help", "--version"}) {
+    EXPECT_EQ(Shell(std::string("$QF ") + shown + " > /dev/full").exit_status, 2) << shown;
+  }
   // Stopped at the cap of either list: the list is not complete.
   TempTree many;
   ASSERT_EQ(RunShell("python3 -c \"import os; os.chdir('" + many.root() +
