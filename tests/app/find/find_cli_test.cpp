@@ -352,9 +352,9 @@ TEST_F(FindCommand, ResultsAndErrorLinesKeepTheirOrderThroughOneFile) {
 // the signal, so that the shell sees it was interrupted.
 TEST(FindInterrupted, EndsTheRunByTheSignalWithWhatWasFound) {
   for (int signal : {SIGINT, SIGTERM}) {
-    SignalledRun run =
-        RunAndSignal({QUORVEX_FIND, "--no-cap", "-r", "-v", "-t", "zzqqxxyy-nirgends", "/usr"},
-                     {{300, signal}}, seconds(30));
+    SignalledRun run = RunAndSignal(
+        {QUORVEX_FIND, "--no-cap", "-r", "-v", "-t", "zzqqxxyy-nirgends", "/usr/share"},
+        {{300, signal}}, seconds(30));
     ASSERT_TRUE(run.ended);
     ASSERT_TRUE(WIFSIGNALED(run.wait_status)) << run.err;
     EXPECT_EQ(WTERMSIG(run.wait_status), signal);
@@ -396,7 +396,7 @@ TEST(FindInterrupted, DISABLED_StopsInsideOneLargeFile) {
 // terminal, as it does around any well-behaved program.
 TEST(FindInterrupted, ABashLoopStopsAtTheFirstCtrlC) {
   const std::string loop = "for i in 1 2 3; do " + Quote(QUORVEX_FIND) +
-                           " --no-cap -r -v -t zzqqxxyy-nirgends /usr >/dev/null 2>&1; "
+                           " --no-cap -r -v -t zzqqxxyy-nirgends /usr/share >/dev/null 2>&1; "
                            "echo \"Lauf $i zu Ende\"; done";
   SignalledRun run = RunOnTerminal({"/bin/bash", "-c", loop}, 80, {{500, "\x03"}}, seconds(30));
   ASSERT_TRUE(run.ended);
