@@ -214,8 +214,9 @@ class FindProgram {
     if (!MaskIsValid(LowerText(window_.mask))) {
       return Refuse(Quoted(o_.mask) + ": " + Utf8Encode(texts::kBadMask));
     }
-    if (!PathExists(verz, fs_))
+    if (!PathExists(verz, fs_)) {
       return Refuse(Quoted(directory) + ": " + Utf8Encode(texts::kNoDirectory));
+    }
 
     Connect();
     CatchStopSignals();
@@ -251,7 +252,10 @@ class FindProgram {
 
   bool ReadItems(const std::string& name, std::vector<Text>& items) {
     std::FILE* in = name == "-" ? stdin : OpenInputFile(name);
-    if (!in) return Refuse(Quoted(name) + ": " + find_texts::kCannotReadWithin), false;
+    if (!in) {
+      Refuse(Quoted(name) + ": " + find_texts::kCannotReadWithin);
+      return false;
+    }
     const std::string placeholder = Utf8Encode(texts::kPlaceholder);
     const ListRead read = ReadList(in, o_.null ? '\0' : '\n', [&](std::string_view line) {
       if (!line.empty() && line != placeholder) items.push_back(ItemOfLine(line, fs_));
