@@ -34,9 +34,11 @@ TEST(TerminalText, TextIsCutToItsColumnsKeepingTheEnd) {
       {"c:\\usr\\include", 20, "c:\\usr\\include"},
       {"c:\\usr\\include", 14, "c:\\usr\\include"},
       {"c:\\usr\\include", 10, "\xE2\x80\xA6r\\include"},
-      {"c:\\\xC3\xA4\xC3\xB6\xC3\xBC", 5, "\xE2\x80\xA6\\\xC3\xA4\xC3\xB6\xC3\xBC"},  // äöü: one each
+      {"c:\\\xC3\xA4\xC3\xB6\xC3\xBC", 5,
+       "\xE2\x80\xA6\\\xC3\xA4\xC3\xB6\xC3\xBC"},                       // äöü: one each
       {"c:\\\xE6\x96\x87\xE6\x9B\xB8", 4, "\xE2\x80\xA6\xE6\x9B\xB8"},  // 文書: two each
       {"c:\\\xE6\x96\x87\xE6\x9B\xB8", 2, "\xE2\x80\xA6"},
+      {"c:\\e\xCC\x81e\xCC\x81", 3, "\xE2\x80\xA6e\xCC\x81e\xCC\x81"},  // a combining accent: none
       {"abc", 0, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FitColumns(c.text, c.columns), c.shown) << c.text;
