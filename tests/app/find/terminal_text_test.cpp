@@ -38,7 +38,12 @@ TEST(TerminalText, TextIsCutToItsColumnsKeepingTheEnd) {
        "\xE2\x80\xA6\\\xC3\xA4\xC3\xB6\xC3\xBC"},                       // äöü: one each
       {"c:\\\xE6\x96\x87\xE6\x9B\xB8", 4, "\xE2\x80\xA6\xE6\x9B\xB8"},  // 文書: two each
       {"c:\\\xE6\x96\x87\xE6\x9B\xB8", 2, "\xE2\x80\xA6"},
-      {"c:\\e\xCC\x81e\xCC\x81", 3, "\xE2\x80\xA6e\xCC\x81e\xCC\x81"},  // a combining accent: none
+      {"c:\\e\xCC\x81"
+       "e\xCC\x81",
+       3,
+       "\xE2\x80\xA6"
+       "e\xCC\x81"
+       "e\xCC\x81"},  // a combining accent: none
       {"abc", 0, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FitColumns(c.text, c.columns), c.shown) << c.text;
