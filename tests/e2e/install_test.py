@@ -68,7 +68,7 @@ class InstallTest(DesktopTestCase):
 
     def test_the_manual_pages_and_completions_are_where_man_and_the_shells_look(self):
         for page in ("quorvex-find", "quorvex"):
-            path = self.installed(f"share/man/man1/{page}.1")
+            path = self.installed(f"share/man/man1/{page}.1.gz")
             run = subprocess.run(["man", "-l", path], capture_output=True, text=True, timeout=30,
                                  env=dict(os.environ, MANWIDTH="80", LANG="C.UTF-8"))
             self.assertEqual(run.returncode, 0, run.stderr)
