@@ -39,6 +39,7 @@ inline constexpr char kUsage[] =
 inline constexpr char kPrefix[] = "quorvex-find: ";
 inline constexpr char kTryHelp[] = "Mehr dazu mit: quorvex-find --help\n";
 inline constexpr char kUnknownOption[] = "Unbekannte Option: ";
+inline constexpr char kAmbiguousOption[] = "Mehrdeutige Option: ";
 inline constexpr char kNeedsValueBegin[] = "Die Option ";
 inline constexpr char kNeedsValueEnd[] = " braucht einen Wert.";
 inline constexpr char kTakesNoValueEnd[] = " nimmt keinen Wert.";

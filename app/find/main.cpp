@@ -93,6 +93,19 @@ bool LongOptionGivenAValue(const char* argument, int letter) {
   return false;
 }
 
+// An unknown long option, or an abbreviation of more than one.
+std::string UnknownLongOption(const std::string& written) {
+  const std::string name = written.substr(2);
+  std::string matches;
+  int count = 0;
+  for (const option* o = kLongOptions; o->name; ++o) {
+    if (std::string(o->name).rfind(name, 0) != 0) continue;
+    matches += (count++ ? ", --" : "--") + std::string(o->name);
+  }
+  if (count < 2) return find_texts::kUnknownOption + written;
+  return find_texts::kAmbiguousOption + written + " (" + matches + ")";
+}
+
 Parsed ParseOptions(int argc, char** argv, Options& o) {
   opterr = 0;
   int c;
@@ -142,8 +155,7 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
         return UsageError(find_texts::kNeedsValueBegin + WrittenOption(last, optopt, true) +
                           find_texts::kNeedsValueEnd);
       default:
-        if (optopt == 0)
-          return UsageError(find_texts::kUnknownOption + WrittenOption(last, 0, true));
+        if (optopt == 0) return UsageError(UnknownLongOption(WrittenOption(last, 0, true)));
         if (LongOptionGivenAValue(last, optopt)) {
           return UsageError(find_texts::kNeedsValueBegin + WrittenOption(last, optopt, true) +
                             find_texts::kTakesNoValueEnd);
@@ -293,7 +305,7 @@ class FindProgram {
     window_.on_events = [this] {
       if (StopSignal()) engine_.StopFlag = -1;
       if (engine_.StopFlag != 0) return;
-      out_.Progress(Utf8Encode(window_.status));
+      out_.Progress(Shown(window_.status));  // a path, in the form asked for
     };
     window_.on_beep = [this] { out_.Beep(); };
   }

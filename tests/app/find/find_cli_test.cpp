@@ -112,6 +112,7 @@ TEST_F(FindCommand, RefusedStartsAndWrongUsageExitWithTwo) {
       {{Dir(), Dir()}, "quorvex-find: Höchstens ein VERZEICHNIS angeben.\n"},
       {{"--bogus", Dir()}, "quorvex-find: Unbekannte Option: --bogus\n"},
       {{"-q", Dir()}, "quorvex-find: Unbekannte Option: -q\n"},
+      {{"--ma=*.txt", Dir()}, "quorvex-find: Mehrdeutige Option: --ma (--mask, --mask-exclude)\n"},
       {{"-m"}, "quorvex-find: Die Option -m braucht einen Wert.\n"},
       {{"-rm"}, "quorvex-find: Die Option -m braucht einen Wert.\n"},
       {{"--mask"}, "quorvex-find: Die Option --mask braucht einen Wert.\n"},
@@ -461,6 +462,14 @@ TEST(FindOnATerminal, ProgressFitsTheWidthAndResultsStandOnTheirOwnRows) {
   for (const std::string& r : results) EXPECT_EQ(rows.count(r), 1u) << r;
   EXPECT_EQ(screen.rows.back(), "Fertig, 9 Datei(n) gefunden.");
   EXPECT_NE(run.out.find("\r\x1b[K\xE2\x80\xA6"), std::string::npos);  // a progress line was cut
+
+  // With --posix the progress line names paths as the results do.
+  SignalledRun posix =
+      RunOnTerminal({QUORVEX_FIND, "-p", "-r", "-m", "*.txt", tree.root()}, 40, {}, seconds(30));
+  ASSERT_TRUE(posix.ended);
+  EXPECT_EQ(ScreenOf(posix.out).rows.back(), "Fertig, 9 Datei(n) gefunden.");
+  EXPECT_NE(posix.out.find("\r\x1b[K\xE2\x80\xA6"), std::string::npos);
+  EXPECT_EQ(posix.out.find('\\'), std::string::npos) << posix.out;
 }
 
 // A file name cannot steer the terminal it is shown on; to a pipe it goes as
