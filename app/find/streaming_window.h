@@ -2,7 +2,8 @@
 // lists that hand each result and error line on as it is appended instead of
 // keeping it. Only what a run reads back is kept: the items a search within
 // results narrows, the first result (a run asks whether it is the
-// placeholder) and the counts the cap is tested on.
+// placeholder), the last error line (the engine may look at what it has just
+// logged) and the counts the cap is tested on.
 #pragma once
 
 #include <array>
@@ -62,8 +63,8 @@ class StreamingWindow : public SearchWindow {
     switch (list) {
       case ListBox::kList3:
         return list3_.at(static_cast<size_t>(index));
-      case ListBox::kErrLog:
-        return Text();  // not kept; the engine never reads it
+      case ListBox::kErrLog:  // only the last line is kept
+        return index == errlog_count_ - 1 ? last_error_ : Text();
       case ListBox::kList2:
         return index == 0 ? list2_.First() : list2_.At(index);
     }
@@ -82,6 +83,7 @@ class StreamingWindow : public SearchWindow {
         break;
       case ListBox::kErrLog:
         ++errlog_count_;
+        last_error_ = item;
         if (on_error) on_error(item);
         break;
       case ListBox::kList2:
@@ -97,6 +99,7 @@ class StreamingWindow : public SearchWindow {
         break;
       case ListBox::kErrLog:
         --errlog_count_;
+        last_error_.clear();
         break;
       case ListBox::kList2:
         if (index == 0) {
@@ -114,6 +117,7 @@ class StreamingWindow : public SearchWindow {
         break;
       case ListBox::kErrLog:
         errlog_count_ = 0;
+        last_error_.clear();
         break;
       case ListBox::kList2:
         list2_.Clear();
@@ -136,6 +140,7 @@ class StreamingWindow : public SearchWindow {
   int list3_count_ = 0;
   int placeholders_ = 0;
   int errlog_count_ = 0;
+  Text last_error_;
   SortedQueue list2_;
 };
 
