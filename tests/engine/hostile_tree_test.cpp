@@ -577,7 +577,8 @@ TEST_F(HostileTree, PathsLongerThanTheSystemAllows) {
   BoundedRun start = RunProgramWithin(kBound, QUORVEX_FIND, {levels.back()});
   EXPECT_TRUE(start.ended);
   EXPECT_EQ(start.exit_status, 2);
-  EXPECT_EQ(start.err, Utf8Encode(texts::kNoDirectory) + "\n");
+  EXPECT_EQ(start.err,
+            "quorvex-find: '" + levels.back() + "': " + Utf8Encode(texts::kNoDirectory) + "\n");
 }
 
 TEST_F(HostileTree, EveryFileOfATree2000LevelsDeepIsFoundFarPastThePathLimit) {
