@@ -30,6 +30,16 @@ inline constexpr char16_t kLabelVerz[] = u"Verzeichnis";
 inline constexpr char16_t kStatusInitial[] = u"Status";
 inline constexpr char16_t kZwischenablage[] = u"Zwischenablage\r\n";
 
+// What assistive tools read for controls without a caption of their own.
+inline constexpr char16_t kAccessibleList3[] = u"Ergebnisse";
+inline constexpr char16_t kAccessibleErrLog[] = u"Fehler Log";
+inline constexpr char16_t kAccessibleLWBox[] = u"Laufwerk";
+inline constexpr char16_t kAccessibleDirBox[] = u"Verzeichnisse";
+inline constexpr char16_t kDescribeMaskExclude[] =
+    u"Schließt die Dateien aus, deren Name zur Dateimaske passt";
+inline constexpr char16_t kDescribeTextExclude[] =
+    u"Schließt die Dateien aus, die den enthaltenen Text enthalten";
+
 // Messages.
 inline constexpr char16_t kBadDrive[] =
     u"BÄH! - Das Laufwerk mag ich nicht! ...oder es mag mich nicht :)";
