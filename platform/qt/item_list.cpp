@@ -107,11 +107,18 @@ void ItemList::ScheduleRefresh() {
 void ItemList::Refresh() {
   refresh_timer_.stop();
   since_refresh_.start();
+  const int shown_before = model_.rowCount();
   model_.Announce();
   if (pending_current_ < 0) return;
   const int row = pending_current_;
   pending_current_ = -1;
-  selectionModel()->setCurrentIndex(model_.index(row), QItemSelectionModel::NoUpdate);
+  // Rows shown just now have no room on the scroll bar until the view lays
+  // itself out, which it would do only after this refresh; without it a
+  // new current row would stay out of sight.
+  if (model_.rowCount() != shown_before) updateGeometries();
+  const QModelIndex index = model_.index(row);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  scrollTo(index);  // also when it was current already
 }
 
 void ItemList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
