@@ -114,6 +114,7 @@ void BuildControls(QWidget& window, FileSystem& fs) {
     previous_in_focus = control;
   }
   DescribeControls(window);
+  window.findChild<LimitedLineEdit*>(QStringLiteral("Verz"))->TypeSlashAsBackslashInDriveForm();
 }
 
 }  // namespace quorvex

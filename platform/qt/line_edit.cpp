@@ -48,8 +48,29 @@ void LimitedLineEdit::SetText(const QString& text) {
   length_before_edit_ = this->text().size();
 }
 
+// Judged on the text as the key leaves it: typed over a selection that
+// takes the drive letter, the "/" starts a POSIX path instead.
+bool LimitedLineEdit::TypedSlashIsBackslash() const {
+  if (!slash_as_backslash_ || isReadOnly()) return false;
+  QString after = text();
+  qsizetype at = cursorPosition();
+  if (hasSelectedText()) {
+    at = selectionStart();
+    after.remove(at, selectedText().size());
+  }
+  const bool drive_form = after.size() >= 2 && after[0].isLetter() && after[1] == u':';
+  return drive_form && at >= 2;
+}
+
 void LimitedLineEdit::keyPressEvent(QKeyEvent* event) {
   emit KeyDown();
+  if (event->text() == QStringLiteral("/") && TypedSlashIsBackslash()) {
+    QKeyEvent backslash(event->type(), Qt::Key_Backslash, event->modifiers(), QStringLiteral("\\"),
+                        event->isAutoRepeat(), static_cast<ushort>(event->count()));
+    QLineEdit::keyPressEvent(&backslash);
+    event->setAccepted(backslash.isAccepted());
+    return;
+  }
   QLineEdit::keyPressEvent(event);
 }
 

@@ -17,6 +17,11 @@ class LimitedLineEdit : public QLineEdit {
   int TypingLimit() const { return typing_limit_; }
   // Sets the text in full, however long, and raises Change when it differs.
   void SetText(const QString& text);
+  // For a box that holds a path: while its text is in drive form (a letter
+  // and a colon first), a "/" typed after the colon goes in as "\", since a
+  // name cannot hold "/" and a path typed key by key must stay one. What is
+  // pasted is kept as it is.
+  void TypeSlashAsBackslashInDriveForm() { slash_as_backslash_ = true; }
 
  signals:
   void Change();
@@ -31,7 +36,10 @@ class LimitedLineEdit : public QLineEdit {
   using QLineEdit::setText;  // SetText keeps the limit out of code's way
 
   class TypingLimitValidator;
+  bool TypedSlashIsBackslash() const;
+
   int typing_limit_;
+  bool slash_as_backslash_ = false;
   // The user may not lengthen the text past the larger of the limit and the
   // length the text had before the edit (code may have set it longer).
   qsizetype length_before_edit_ = 0;
