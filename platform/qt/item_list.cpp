@@ -1,7 +1,9 @@
 #include "platform/qt/item_list.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <algorithm>
 
 namespace quorvex {
@@ -131,6 +133,27 @@ void ItemList::changeEvent(QEvent* event) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 1);
   }
   QTableView::changeEvent(event);
+}
+
+bool ItemList::Fits(const QModelIndex& index) const {
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  return itemDelegateForIndex(index)->sizeHint(option, index).width() <= visualRect(index).width();
+}
+
+bool ItemList::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  if (!index.isValid() || Fits(index)) {
+    QToolTip::hideText();
+    return true;
+  }
+  // Kept on one line, and never read as markup.
+  const QString shown = QStringLiteral("<p style='white-space:pre'>") +
+                        model_.At(index.row()).toHtmlEscaped() + QStringLiteral("</p>");
+  QToolTip::showText(help->globalPos(), shown, viewport(), visualRect(index));
+  return true;
 }
 
 bool ItemList::IsSelected(int row) const { return selectionModel()->isSelected(model_.index(row)); }

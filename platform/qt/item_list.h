@@ -76,10 +76,13 @@ class ItemList : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // A row cut at the right edge shows the whole item as its tooltip.
+  bool viewportEvent(QEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   void ScheduleRefresh();
+  bool Fits(const QModelIndex& index) const;
 
   ItemModel model_;
   int pending_current_ = -1;  // made current, not yet shown as current
