@@ -44,6 +44,9 @@ inline constexpr char16_t kDescribeTextExclude[] =
 inline constexpr char16_t kBadDrive[] =
     u"BÄH! - Das Laufwerk mag ich nicht! ...oder es mag mich nicht :)";
 inline constexpr char16_t kAskStop[] = u"Suche abbrechen?";
+inline constexpr char16_t kNoOpenAction[] =
+    u"Die Datei kann nicht geöffnet werden: Es ist kein Programm zum Öffnen eingerichtet "
+    u"(xdg-open fehlt).";
 
 // Status texts of the copy.
 inline constexpr char16_t kCopying[] = u"Bitte warten - Kopiere Dateinamen...";

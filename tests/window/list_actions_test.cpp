@@ -1,7 +1,10 @@
 // Opening a result, copying the selected lines through Zwischenablage to the
 // clipboard, and selecting all lines, in both lists.
+#include <sys/stat.h>
+
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -177,6 +180,41 @@ TEST_F(ListActionsTest, ThirtyThousandSelectedLinesCopyWhole) {
   Key(*ui().List3, Qt::Key_A);
   Key(*ui().List3, Qt::Key_C);
   EXPECT_EQ(Clipboard(), expected);
+}
+
+// Where the desktop has no open action, a double-click would fail unseen:
+// the user is told why. With one, the open is the desktop's and says
+// nothing. A PATH without xdg-open is a desktop without it. Runs on a real
+// display only (the offscreen platform has no open action at all).
+TEST(DesktopOpenTest, WithoutXdgOpenTheUserIsToldThatNothingCanOpenThings) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs X11";
+  TempTree tree;
+  tree.Write("brief.txt", "Hallo");
+  tree.MakeDir("leer");
+  tree.Write("mit/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/geoeffnet\"\n");
+  ASSERT_EQ(::chmod(tree.Posix("mit/xdg-open").c_str(), 0755), 0);
+  const QByteArray path = qgetenv("PATH");
+  ScriptedMessages messages;
+  QtDesktopOpener opener(&messages);
+  const QUrl url = FileUrl(tree.Posix("brief.txt"));
+
+  qputenv("PATH", QByteArray::fromStdString(tree.Posix("leer")));
+  opener.Open(url);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text,
+            QStringLiteral("Die Datei kann nicht geöffnet werden: Es ist kein Programm zum "
+                           "Öffnen eingerichtet (xdg-open fehlt)."));
+  EXPECT_EQ(messages.shown[0].title, QStringLiteral("Quorvex"));
+  EXPECT_EQ(messages.shown[0].buttons, MessageButtons::kOk);
+
+  qputenv("PATH", QByteArray::fromStdString(tree.Posix("mit")) + ":" + path);
+  opener.Open(url);
+  qputenv("PATH", path);
+  EXPECT_EQ(messages.shown.size(), 1u);
+  QFile opened(QString::fromStdString(tree.Posix("mit/geoeffnet")));
+  for (int waited = 0; waited < 100 && !opened.exists(); ++waited) QTest::qWait(50);
+  ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+  EXPECT_EQ(opened.readAll(), url.toEncoded());
 }
 
 }  // namespace
