@@ -166,6 +166,7 @@ void Form1::ConnectEvents() {
           [this](int code) { List3_KeyPress(static_cast<int16_t>(code)); });
   connect(ui_.ErrLog, &ItemList::KeyPress, this,
           [this](int code) { ErrLog_KeyPress(static_cast<int16_t>(code)); });
+  AttachResultsMenu();
   connect(ui_.HilfeMaske, &QPushButton::clicked, this, &Form1::HilfeMaske_Click);
   connect(ui_.Hilfe, &QPushButton::clicked, this, &Form1::Hilfe_Click);
   connect(ui_.SaveNow, &QPushButton::clicked, this, [this] {

@@ -40,6 +40,12 @@ inline constexpr char16_t kDescribeMaskExclude[] =
 inline constexpr char16_t kDescribeTextExclude[] =
     u"Schließt die Dateien aus, die den enthaltenen Text enthalten";
 
+// The result list's context menu.
+inline constexpr char16_t kMenuOpen[] = u"Öffnen";
+inline constexpr char16_t kMenuOpenFolder[] = u"Ordner öffnen";
+inline constexpr char16_t kMenuCopy[] = u"Kopieren";
+inline constexpr char16_t kMenuSelectAll[] = u"Alles markieren";
+
 // Messages.
 inline constexpr char16_t kBadDrive[] =
     u"BÄH! - Das Laufwerk mag ich nicht! ...oder es mag mich nicht :)";

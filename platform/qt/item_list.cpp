@@ -1,5 +1,6 @@
 #include "platform/qt/item_list.h"
 
+#include <QDrag>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -16,6 +17,12 @@ QVariant ItemModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= announced_) return QVariant();
   if (role == Qt::DisplayRole) return At(index.row());
   return QVariant();
+}
+
+Qt::ItemFlags ItemModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractListModel::flags(index);
+  if (draggable_ && index.isValid()) flags |= Qt::ItemIsDragEnabled;
+  return flags;
 }
 
 void ItemModel::Announce() {
@@ -133,6 +140,25 @@ void ItemList::changeEvent(QEvent* event) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 1);
   }
   QTableView::changeEvent(event);
+}
+
+void ItemList::SetDragData(std::function<QMimeData*(const std::vector<int>& rows)> make) {
+  drag_data_ = std::move(make);
+  model_.SetDraggable();
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragOnly);
+  setDefaultDropAction(Qt::CopyAction);
+}
+
+// The items are offered for copying only: nothing that a drop does can
+// take them out of the list.
+void ItemList::startDrag(Qt::DropActions /*supported*/) {
+  if (!drag_data_) return;
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(drag_data_(rows));
+  drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
 }
 
 bool ItemList::Fits(const QModelIndex& index) const {

@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "platform/qt/result_actions.h"
 #include "tests/window/window_fixture.h"
 
 namespace quorvex::testing {
@@ -180,6 +183,150 @@ TEST_F(ListActionsTest, ThirtyThousandSelectedLinesCopyWhole) {
   Key(*ui().List3, Qt::Key_A);
   Key(*ui().List3, Qt::Key_C);
   EXPECT_EQ(Clipboard(), expected);
+}
+
+// The menu that a request opened, or nullptr.
+QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+std::vector<QString> Entries(QMenu& menu) {
+  std::vector<QString> entries;
+  for (QAction* action : menu.actions()) entries.push_back(action->text());
+  return entries;
+}
+
+// Runs the entry of the open menu, as a click on it does, and closes it.
+void Choose(const QString& entry) {
+  QMenu* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  for (QAction* action : menu->actions()) {
+    if (action->text() != entry) continue;
+    menu->close();
+    action->trigger();
+    return;
+  }
+  FAIL() << "no entry " << entry.toStdString();
+}
+
+class ResultMenuTest : public ListActionsTest {
+ protected:
+  void SetUp() override {
+    ListActionsTest::SetUp();
+    tree.Write("daten/brief.txt", "");
+    tree.Write("daten/paket.zip", "");
+    FillResults(
+        {tree.Drive("daten/brief.txt"), tree.Drive("daten/paket.zip") + u"/a/b.txt", u"c:\\c.txt"});
+  }
+  void TearDown() override {
+    while (QMenu* menu = OpenMenu()) menu->close();
+  }
+  QPoint RowCentre(int row) {
+    return ui().List3->visualRect(ui().List3->model()->index(row, 0)).center();
+  }
+  // The button as the system delivers it, then the menu request that the
+  // window makes of it.
+  void RightClick(int row) {
+    QWidget* viewport = ui().List3->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, {}, RowCentre(row));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, RowCentre(row),
+                              viewport->mapToGlobal(RowCentre(row)));
+    QCoreApplication::sendEvent(viewport, &request);
+  }
+  QUrl Url(const std::string& relative) {
+    return QUrl::fromLocalFile(QString::fromStdString(tree.Posix(relative)));
+  }
+};
+
+TEST_F(ResultMenuTest, ARightClickOffersTheFourEntriesAndOpensWhatItWasMadeOn) {
+  RightClick(1);
+  ASSERT_NE(OpenMenu(), nullptr);
+  EXPECT_EQ(
+      Entries(*OpenMenu()),
+      (std::vector<QString>{QStringLiteral("Öffnen"), QStringLiteral("Ordner öffnen"), QString(),
+                            QStringLiteral("Kopieren"), QStringLiteral("Alles markieren")}));
+  Choose(QStringLiteral("Öffnen"));
+  RightClick(0);
+  Choose(QStringLiteral("Ordner öffnen"));
+  RightClick(1);
+  Choose(QStringLiteral("Ordner öffnen"));  // the folder of the archive
+  QUrl folder = Url("daten");
+  folder.setPath(folder.path() + u'/');
+  EXPECT_EQ(opener.opened, (std::vector<QUrl>{Url("daten/paket.zip"), folder, folder}));
+}
+
+TEST_F(ResultMenuTest, CopyAndSelectAllDoWhatTheirKeysDo) {
+  RightClick(2);
+  Choose(QStringLiteral("Alles markieren"));
+  EXPECT_EQ(ui().List3->SelectedRows(), (std::vector<int>{0, 1, 2}));
+  ui().List3->selectionModel()->clearSelection();
+  Select(*ui().List3, {0, 2});
+  RightClick(2);  // on a selected item: the selection stays
+  EXPECT_EQ(ui().List3->SelectedRows(), (std::vector<int>{0, 2}));
+  Choose(QStringLiteral("Kopieren"));
+  EXPECT_EQ(Clipboard(), Q(tree.Drive("daten/brief.txt")) + QStringLiteral("\r\nc:\\c.txt\r\n"));
+  EXPECT_EQ(StatusText(), u"Dateinamen kopiert.");
+  EXPECT_EQ(form->focusWidget(), ui().Zwischenablage);
+}
+
+// The keyboard opens the menu below the current item: Shift+F10 here, and
+// the Menu key through the request the platform makes of it. No key reaches
+// the list's own key handling as a code.
+TEST_F(ResultMenuTest, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCurrentItem) {
+  ui().List3->setFocus();
+  ui().List3->MakeCurrent(1);
+  ui().List3->Refresh();
+  std::vector<int> codes;
+  QObject::connect(ui().List3, &ItemList::KeyPress, [&codes](int code) { codes.push_back(code); });
+  QTest::keyClick(ui().List3, Qt::Key_F10, Qt::ShiftModifier);
+  ASSERT_NE(OpenMenu(), nullptr);
+  const QRect row = ui().List3->visualRect(ui().List3->model()->index(1, 0));
+  const QPoint at = ui().List3->viewport()->mapFromGlobal(OpenMenu()->pos());
+  EXPECT_TRUE(at.y() >= row.top() && at.y() <= row.bottom() + 1) << at.y();
+  Choose(QStringLiteral("Öffnen"));
+  EXPECT_EQ(opener.opened, std::vector<QUrl>{Url("daten/paket.zip")});
+
+  QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(1, 1));
+  QCoreApplication::sendEvent(ui().List3, &menu_key);
+  ASSERT_NE(OpenMenu(), nullptr);
+  Choose(QStringLiteral("Alles markieren"));
+  EXPECT_EQ(ui().List3->SelectedRows(), (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(codes.empty());
+}
+
+TEST_F(ResultMenuTest, TheDisabledListAndTheErrorLogHaveNoMenu) {
+  ui().List3->setEnabled(false);
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1));
+  QCoreApplication::sendEvent(ui().List3, &request);
+  EXPECT_EQ(OpenMenu(), nullptr);
+  QTest::mouseClick(ui().Ansicht[1], Qt::LeftButton);
+  ui().ErrLog->Append(QStringLiteral("c:\\x.txt\tZugriff verweigert"));
+  ui().ErrLog->Refresh();
+  QCoreApplication::sendEvent(ui().ErrLog, &request);
+  EXPECT_EQ(OpenMenu(), nullptr);
+  EXPECT_TRUE(opener.opened.empty());
+}
+
+// A drag offers each file once (an entry as its archive) and the items as
+// the copy writes them.
+TEST_F(ResultMenuTest, ADragOffersTheSelectedFilesAndTheirLines) {
+  ItemList& list = *ui().List3;
+  EXPECT_TRUE(list.dragEnabled());
+  EXPECT_TRUE(list.model()->flags(list.model()->index(0, 0)) & Qt::ItemIsDragEnabled);
+  const QString zip = Q(tree.Drive("daten/paket.zip"));
+  const QString odd = Q(tree.Drive("daten")) + QStringLiteral("\\caf") + QChar(0xDC00 + 0xE9);
+  const auto file_of = [](const QString& item) -> std::optional<QUrl> {
+    if (item.startsWith(QStringLiteral("x:"))) return std::nullopt;
+    return QUrl(QStringLiteral("file:///") + item.section(u'/', 0, 0).toHtmlEscaped());
+  };
+  std::unique_ptr<QMimeData> data(
+      ResultsDragData({zip + QStringLiteral("/a.txt"), zip + QStringLiteral("/b.txt"),
+                       QStringLiteral("x:\\weg"), odd},
+                      file_of));
+  EXPECT_EQ(data->urls(), (QList<QUrl>{*file_of(zip), *file_of(odd)}));
+  EXPECT_EQ(data->data(QStringLiteral("text/plain")),
+            QByteArray::fromStdString(Utf8Encode(T(zip))) + "/a.txt\r\n" +
+                QByteArray::fromStdString(Utf8Encode(T(zip))) + "/b.txt\r\nx:\\weg\r\n" +
+                QByteArray::fromStdString(Utf8Encode(T(odd))) + "\r\n");
+  EXPECT_TRUE(data->data(QStringLiteral("text/plain")).endsWith("caf\xE9\r\n"));
 }
 
 // Where the desktop has no open action, a double-click would fail unseen:
