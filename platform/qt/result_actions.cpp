@@ -56,19 +56,23 @@ class ResultMenu : public QObject {
     return viewport.mapToGlobal(QPoint(0, 0));
   }
 
+  // One menu for the list's life: an entry's action lets events run (the
+  // copy does), and a menu deleted on closing would be gone under it.
   void Show(QPoint where) {
-    auto* menu = new QMenu(&list_);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!menu_) {
+      menu_ = new QMenu(&list_);
+      const auto text = [](const char16_t* t) { return QString::fromUtf16(t); };
+      open_ = menu_->addAction(text(window_texts::kMenuOpen), this, [this] { actions_.open(); });
+      open_folder_ =
+          menu_->addAction(text(window_texts::kMenuOpenFolder), this, [this] { OpenFolder(); });
+      menu_->addSeparator();
+      menu_->addAction(text(window_texts::kMenuCopy), this, [this] { actions_.copy(); });
+      menu_->addAction(text(window_texts::kMenuSelectAll), this, [this] { actions_.select_all(); });
+    }
     const bool has_current = list_.CurrentRow() >= 0;
-    const auto text = [](const char16_t* t) { return QString::fromUtf16(t); };
-    menu->addAction(text(window_texts::kMenuOpen), this, [this] { actions_.open(); })
-        ->setEnabled(has_current);
-    menu->addAction(text(window_texts::kMenuOpenFolder), this, [this] { OpenFolder(); })
-        ->setEnabled(has_current);
-    menu->addSeparator();
-    menu->addAction(text(window_texts::kMenuCopy), this, [this] { actions_.copy(); });
-    menu->addAction(text(window_texts::kMenuSelectAll), this, [this] { actions_.select_all(); });
-    menu->popup(where);
+    open_->setEnabled(has_current);
+    open_folder_->setEnabled(has_current);
+    menu_->popup(where);
   }
 
   // The folder that holds the current item's file (an entry's archive).
@@ -82,6 +86,9 @@ class ResultMenu : public QObject {
   ItemList& list_;
   DesktopOpener& opener_;
   ResultActions actions_;
+  QMenu* menu_ = nullptr;
+  QAction* open_ = nullptr;
+  QAction* open_folder_ = nullptr;
 };
 
 }  // namespace

@@ -264,6 +264,21 @@ class Quorvex:
                 found.append(int(line))
         return found
 
+    def visible_windows(self):
+        """Every visible window of the program: the main window, and any menu or box."""
+        return [int(w) for w in xdotool(self.display, "search", "--onlyvisible", "--pid",
+                                        str(self.process.pid), "").split()]
+
+    def open_popup(self, action):
+        """Runs action() and waits for the window it opens (a menu); its X id."""
+        before = set(self.visible_windows())
+        action()
+        return wait_for("a popup", lambda: (sorted(set(self.visible_windows()) - before)
+                                            or [None])[0])
+
+    def wait_gone(self, window):
+        wait_for("a window to close", lambda: window not in self.visible_windows())
+
     def wait_message_box(self):
         """The message box the program shows (captioned with its title), with the
         keyboard focus given to it."""
@@ -286,10 +301,10 @@ class Quorvex:
         y = top + (height / 2 if dy is None else dy)
         return str(round(x * scale)), str(round(y * scale))
 
-    def click(self, control, dx=None, dy=None, repeat=1):
+    def click(self, control, dx=None, dy=None, repeat=1, button=1):
         x, y = self._point(control, dx, dy)
         xdotool(self.display, "mousemove", "--window", str(self.window), x, y,
-                "click", "--repeat", str(repeat), "--delay", "80", "1")
+                "click", "--repeat", str(repeat), "--delay", "80", str(button))
 
     def double_click(self, control, dx=None, dy=None):
         self.click(control, dx, dy, repeat=2)

@@ -132,6 +132,69 @@ class OpenTest(WindowTestCase):
             self.assertEqual(urllib.parse.unquote_to_bytes(parts.path), os.fsencode(path))
 
 
+class ResultMenuTest(WindowTestCase):
+    """The result list's context menu, opened by the mouse, the Menu key and
+    Shift+F10 and worked with the keyboard as a user does."""
+
+    def setUp(self):
+        super().setUp()
+        fake_bin = self.folder("fake-bin")
+        self.record = os.path.join(self.scratch, "opened")
+        with open(os.path.join(fake_bin, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\nprintf "%s\\n" "$1" >> "$QUORVEX_E2E_OPENED"\n')
+        os.chmod(os.path.join(fake_bin, "xdg-open"), 0o755)
+        self.tree = self.folder("tree")
+        self.letter = self.write("tree/brief.txt", b"Hallo")
+        with zipfile.ZipFile(os.path.join(self.tree, "paket.zip"), "w") as z:
+            z.writestr("briefe/info.txt", "drin")
+        program = copy_program(self.program(), self.folder("bin"))
+        with open(program + ".cfg", "wb") as f:
+            f.write(settings_file("c:\\", mask="*.txt", mask_in_zip=1))
+        self.app = self.start(program, [self.tree], env={
+            "PATH": fake_bin + os.pathsep + os.environ.get("PATH", ""),
+            "QUORVEX_E2E_OPENED": self.record})
+        self.assertEqual(self.search(self.app, lambda: self.app.click("Starte")),
+                         "Fertig, 2 Datei(n) gefunden.")
+
+    def opened(self):
+        if not os.path.exists(self.record):
+            return []
+        with open(self.record, "rb") as f:
+            return [urllib.parse.unquote_to_bytes(urllib.parse.urlsplit(line.decode()).path)
+                    for line in f.read().splitlines()]
+
+    def choose(self, open_menu, downs):
+        """Opens the menu with open_menu() and chooses the entry downs steps down in it,
+        by the keyboard."""
+        menu = self.app.open_popup(open_menu)
+        self.app.key(*["Down"] * downs, "Return")
+        self.app.wait_gone(menu)
+
+    def test_the_mouse_the_menu_key_and_shift_f10_open_the_menu(self):
+        rows = sorted([os.fsencode(self.letter), os.fsencode(os.path.join(self.tree, "paket.zip"))])
+        # Öffnen, on the row the right button was pressed on.
+        self.choose(lambda: self.app.click("List3", button=3, **FIRST_ROW), 1)
+        wait_for("xdg-open", lambda: len(self.opened()) == 1)
+        self.assertIn(self.opened()[0], rows)
+        # Ordner öffnen, from Shift+F10: the folder holding the file or archive.
+        self.choose(lambda: self.app.key("shift+F10"), 2)
+        wait_for("xdg-open", lambda: len(self.opened()) == 2)
+        self.assertEqual(self.opened()[1], os.fsencode(self.tree) + b"/")
+        # Alles markieren, then Kopieren, from the Menu key.
+        self.clipboard.put(EMPTY)
+        self.choose(lambda: self.app.key("Menu"), 4)
+        since = self.app.status_count()
+        self.choose(lambda: self.app.key("Menu"), 3)
+        copied = self.clipboard.wait_change(EMPTY)
+        self.app.wait_status(lambda s: s == "Dateinamen kopiert.", since)
+        self.assertEqual(sorted(copied.split(b"\r\n")[:-1]),
+                         sorted([drive_form(self.letter).encode(),
+                                 (drive_form(os.path.join(self.tree, "paket.zip"))
+                                  + "/briefe/info.txt").encode()]))
+        self.assertEqual(len(self.opened()), 2)
+        self.assertIsNone(self.app.process.poll(), "the window is still there")
+
+
 class SettingsTest(WindowTestCase):
 
     def make_tree(self):

@@ -194,14 +194,16 @@ std::vector<QString> Entries(QMenu& menu) {
   return entries;
 }
 
-// Runs the entry of the open menu, as a click on it does, and closes it.
+// Chooses the entry of the open menu with the keyboard, through the menu's
+// own handling (which closes it).
 void Choose(const QString& entry) {
   QMenu* menu = OpenMenu();
   ASSERT_NE(menu, nullptr);
   for (QAction* action : menu->actions()) {
     if (action->text() != entry) continue;
-    menu->close();
-    action->trigger();
+    menu->setActiveAction(action);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(OpenMenu(), nullptr);
     return;
   }
   FAIL() << "no entry " << entry.toStdString();
