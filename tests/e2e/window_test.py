@@ -13,7 +13,8 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import DesktopTestCase, copy_program, drive_form, main, settings_file, wait_for
+from desktop import (TIMEOUT, DesktopTestCase, copy_program, drive_form, main, settings_file,
+                     wait_for, xdotool)
 
 # The first row of the result list, in twips from the list's corner.
 FIRST_ROW = dict(dx=600, dy=120)
@@ -132,9 +133,10 @@ class OpenTest(WindowTestCase):
             self.assertEqual(urllib.parse.unquote_to_bytes(parts.path), os.fsencode(path))
 
 
-class ResultMenuTest(WindowTestCase):
+class ResultActionsTest(WindowTestCase):
     """The result list's context menu, opened by the mouse, the Menu key and
-    Shift+F10 and worked with the keyboard as a user does."""
+    Shift+F10 and worked with the keyboard as a user does; and the results
+    dragged onto another program."""
 
     def setUp(self):
         super().setUp()
@@ -193,6 +195,40 @@ class ResultMenuTest(WindowTestCase):
                                   + "/briefe/info.txt").encode()]))
         self.assertEqual(len(self.opened()), 2)
         self.assertIsNone(self.app.process.poll(), "the window is still there")
+
+    def test_the_selected_results_drag_out_as_files_and_as_text(self):
+        target = subprocess.Popen([os.environ["QUORVEX_DROP_TARGET"]],
+                                  env={**os.environ, **self.display.env(),
+                                       "QT_QPA_PLATFORM": "xcb"},
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(target.kill)
+        wait_for("the drop target", lambda: xdotool(self.display, "search", "--onlyvisible",
+                                                    "--name", "^Ablage$").split())
+        self.app.click("List3", **FIRST_ROW)
+        self.app.key("ctrl+a")
+        x, y = self.app._point("List3", **FIRST_ROW)
+        xdotool(self.display, "mousemove", "--window", str(self.app.window), x, y,
+                "mousedown", "1")
+        for step in range(1, 11):  # a drag is a run of moves with the button held
+            xdotool(self.display, "mousemove", "--window", str(self.app.window),
+                    str(int(x) + 3 * step), y)
+        for step in range(1, 11):
+            xdotool(self.display, "mousemove", str(150 + step), "150")
+        xdotool(self.display, "mouseup", "1")
+        out, _ = target.communicate(timeout=TIMEOUT)
+        offered = {}
+        for line in out.decode().splitlines():
+            name, data = line.split("\t")
+            offered[name] = bytes.fromhex(data)
+        archive = os.path.join(self.tree, "paket.zip")
+        files = [urllib.parse.unquote_to_bytes(urllib.parse.urlsplit(u).path)
+                 for u in offered["text/uri-list"].decode().split("\r\n") if u]
+        self.assertEqual(sorted(files), sorted([os.fsencode(self.letter), os.fsencode(archive)]))
+        lines = offered["text/plain"].split(b"\r\n")
+        self.assertEqual(lines[-1], b"")
+        self.assertEqual(sorted(lines[:-1]),
+                         sorted([drive_form(self.letter).encode(),
+                                 (drive_form(archive) + "/briefe/info.txt").encode()]))
 
 
 class SettingsTest(WindowTestCase):
