@@ -1,9 +1,17 @@
 #include "platform/qt/line_edit.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QValidator>
 #include <algorithm>
+
+#include "base/text.h"
 
 namespace quorvex {
 
@@ -62,8 +70,55 @@ bool LimitedLineEdit::TypedSlashIsBackslash() const {
   return drive_form && at >= 2;
 }
 
+// As bytes, as the lists' copy writes them; Qt would write each escaped
+// byte as "?".
+void LimitedLineEdit::CopySelection() const {
+  if (!hasSelectedText() || echoMode() != Normal) return;
+  const std::string bytes = Utf8Encode(selectedText().toStdU16String());
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("text/plain"),
+                QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void LimitedLineEdit::CutSelection() {
+  if (isReadOnly() || !hasSelectedText()) return;
+  CopySelection();
+  del();
+}
+
+void LimitedLineEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  if (!menu) return;
+  // Qt names the entries only by their (translated) texts, which end with
+  // the entry's key after a TAB.
+  const auto is_entry_of = [](const QAction& action, QKeySequence::StandardKey key) {
+    return action.text().endsWith(u'\t' + QKeySequence(key).toString(QKeySequence::NativeText));
+  };
+  for (QAction* action : menu->actions()) {
+    const bool copy = is_entry_of(*action, QKeySequence::Copy);
+    const bool cut = is_entry_of(*action, QKeySequence::Cut);
+    if (!copy && !cut) continue;
+    disconnect(action, &QAction::triggered, nullptr, nullptr);
+    if (copy) connect(action, &QAction::triggered, this, [this] { CopySelection(); });
+    if (cut) connect(action, &QAction::triggered, this, [this] { CutSelection(); });
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
 void LimitedLineEdit::keyPressEvent(QKeyEvent* event) {
   emit KeyDown();
+  if (event->matches(QKeySequence::Copy)) {
+    CopySelection();
+    event->accept();
+    return;
+  }
+  if (event->matches(QKeySequence::Cut)) {
+    CutSelection();
+    event->accept();
+    return;
+  }
   if (event->text() == QStringLiteral("/") && TypedSlashIsBackslash()) {
     QKeyEvent backslash(event->type(), Qt::Key_Backslash, event->modifiers(), QStringLiteral("\\"),
                         event->isAutoRepeat(), static_cast<ushort>(event->count()));

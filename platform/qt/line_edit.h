@@ -1,7 +1,9 @@
 // A one-line text box with the program's events: a change whenever the text
 // changes (also from code), a click, and a key-down that comes before the key
 // has any effect. Its character limit applies to what the user types or
-// pastes; text set by code is never cut.
+// pastes; text set by code is never cut. Its copy (and cut), by key or by
+// its context menu, puts the selection on the clipboard with an escaped
+// name byte written back as itself.
 #pragma once
 
 #include <QLineEdit>
@@ -31,12 +33,15 @@ class LimitedLineEdit : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   using QLineEdit::setText;  // SetText keeps the limit out of code's way
 
   class TypingLimitValidator;
   bool TypedSlashIsBackslash() const;
+  void CopySelection() const;
+  void CutSelection();
 
   int typing_limit_;
   bool slash_as_backslash_ = false;

@@ -185,6 +185,62 @@ TEST_F(ListActionsTest, ThirtyThousandSelectedLinesCopyWhole) {
   EXPECT_EQ(Clipboard(), expected);
 }
 
+// The text boxes' own copy writes an escaped name byte back as itself, as
+// the lists' copy does: by its keys and by its context menu, and so does
+// its cut.
+TEST_F(ListActionsTest, TheTextBoxesCopyEscapedNameBytesBackAsThemselves) {
+  const QString name = QStringLiteral("c:\\caf") + QChar(0xDC00 + 0xE9) + QStringLiteral("\\grüße");
+  const QByteArray bytes(
+      "c:\\caf\xE9\\gr\xC3\xBC\xC3\x9F"
+      "e");
+  const auto clipboard_bytes = [] {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data ? data->data(QStringLiteral("text/plain")) : QByteArray();
+  };
+  struct Case {
+    LimitedLineEdit* box;
+    std::function<void(LimitedLineEdit&)> copy;
+    bool cuts;
+  };
+  const auto context_menu_entry = [](QKeySequence::StandardKey entry) {
+    return [entry](LimitedLineEdit& box) {
+      QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                box.mapToGlobal(QPoint(5, 5)));
+      QCoreApplication::sendEvent(&box, &request);
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      QAction* chosen = nullptr;
+      for (QAction* action : menu->actions()) {
+        const QString key = QKeySequence(entry).toString(QKeySequence::NativeText);
+        if (action->text().endsWith(u'\t' + key)) chosen = action;
+      }
+      ASSERT_NE(chosen, nullptr);
+      menu->setActiveAction(chosen);
+      QTest::keyClick(menu, Qt::Key_Return);
+    };
+  };
+  const Case cases[] = {
+      {ui().Verz, [](LimitedLineEdit& b) { QTest::keyClick(&b, Qt::Key_C, Qt::ControlModifier); },
+       false},
+      {ui().Verz,
+       [](LimitedLineEdit& b) { QTest::keyClick(&b, Qt::Key_Insert, Qt::ControlModifier); }, false},
+      {ui().Mask, [](LimitedLineEdit& b) { QTest::keyClick(&b, Qt::Key_X, Qt::ControlModifier); },
+       true},
+      {ui().Text, context_menu_entry(QKeySequence::Copy), false},
+      {ui().Text, context_menu_entry(QKeySequence::Cut), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box->objectName().toStdString());
+    SetClipboard(QStringLiteral("vorher"));
+    c.box->SetText(name);
+    c.box->setFocus();
+    c.box->selectAll();
+    c.copy(*c.box);
+    EXPECT_EQ(clipboard_bytes(), bytes);
+    EXPECT_EQ(c.box->text(), c.cuts ? QString() : name);
+  }
+}
+
 // The menu that a request opened, or nullptr.
 QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
