@@ -114,7 +114,7 @@ void BuildControls(QWidget& window, FileSystem& fs) {
     previous_in_focus = control;
   }
   DescribeControls(window);
-  window.findChild<LimitedLineEdit*>(QStringLiteral("Verz"))->TypeSlashAsBackslashInDriveForm();
+  window.findChild<LimitedLineEdit*>(QStringLiteral("Verz"))->HoldPaths();
 }
 
 }  // namespace quorvex

@@ -7,6 +7,8 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "platform/qt/shown_text.h"
+
 namespace quorvex {
 
 int ItemModel::rowCount(const QModelIndex& parent) const {
@@ -15,7 +17,7 @@ int ItemModel::rowCount(const QModelIndex& parent) const {
 
 QVariant ItemModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= announced_) return QVariant();
-  if (role == Qt::DisplayRole) return At(index.row());
+  if (role == Qt::DisplayRole) return ShownText(At(index.row()));
   return QVariant();
 }
 
@@ -177,7 +179,7 @@ bool ItemList::viewportEvent(QEvent* event) {
   }
   // Kept on one line, and never read as markup.
   const QString shown = QStringLiteral("<p style='white-space:pre'>") +
-                        model_.At(index.row()).toHtmlEscaped() + QStringLiteral("</p>");
+                        ShownText(model_.At(index.row())).toHtmlEscaped() + QStringLiteral("</p>");
   QToolTip::showText(help->globalPos(), shown, viewport(), visualRect(index));
   return true;
 }

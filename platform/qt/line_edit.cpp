@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "platform/qt/shown_text.h"
 
 namespace quorvex {
 
@@ -24,6 +25,7 @@ class LimitedLineEdit::TypingLimitValidator : public QValidator {
   explicit TypingLimitValidator(LimitedLineEdit& box) : QValidator(&box), box_(box) {}
 
   State validate(QString& input, int& pos) const override {
+    if (box_.holds_paths_) input = ShownText(input);  // one character for one
     const qsizetype allowed = std::max<qsizetype>(box_.typing_limit_, box_.length_before_edit_);
     if (input.size() <= allowed) return Acceptable;
     const qsizetype excess = input.size() - allowed;
@@ -50,16 +52,20 @@ LimitedLineEdit::LimitedLineEdit(int typing_limit, QWidget* parent)
   });
 }
 
+QString LimitedLineEdit::text() const {
+  return holds_paths_ ? ProgramText(QLineEdit::text()) : QLineEdit::text();
+}
+
 void LimitedLineEdit::SetText(const QString& text) {
   length_before_edit_ = std::max(length_before_edit_, text.size());
-  setText(text);
+  setText(holds_paths_ ? ShownText(text) : text);  // as shown, so an unchanged text stays quiet
   length_before_edit_ = this->text().size();
 }
 
 // Judged on the text as the key leaves it: typed over a selection that
 // takes the drive letter, the "/" starts a POSIX path instead.
 bool LimitedLineEdit::TypedSlashIsBackslash() const {
-  if (!slash_as_backslash_ || isReadOnly()) return false;
+  if (!holds_paths_ || isReadOnly()) return false;
   QString after = text();
   qsizetype at = cursorPosition();
   if (hasSelectedText()) {
@@ -74,7 +80,8 @@ bool LimitedLineEdit::TypedSlashIsBackslash() const {
 // byte as "?".
 void LimitedLineEdit::CopySelection() const {
   if (!hasSelectedText() || echoMode() != Normal) return;
-  const std::string bytes = Utf8Encode(selectedText().toStdU16String());
+  const QString selected = holds_paths_ ? ProgramText(selectedText()) : selectedText();
+  const std::string bytes = Utf8Encode(selected.toStdU16String());
   auto* data = new QMimeData;
   data->setData(QStringLiteral("text/plain"),
                 QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));

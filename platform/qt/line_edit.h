@@ -19,11 +19,15 @@ class LimitedLineEdit : public QLineEdit {
   int TypingLimit() const { return typing_limit_; }
   // Sets the text in full, however long, and raises Change when it differs.
   void SetText(const QString& text);
-  // For a box that holds a path: while its text is in drive form (a letter
-  // and a colon first), a "/" typed after the colon goes in as "\", since a
-  // name cannot hold "/" and a path typed key by key must stay one. What is
-  // pasted is kept as it is.
-  void TypeSlashAsBackslashInDriveForm() { slash_as_backslash_ = true; }
+  // Makes this a box that holds a path. An escaped backslash of a name
+  // (U+F05C) is shown as the backslash mark (shown_text.h) and read back
+  // as U+F05C. While the text is in drive form (a letter and a colon
+  // first), a "/" typed after the colon goes in as "\\", since a name cannot
+  // hold "/" and a path typed key by key must stay one; what is pasted is
+  // kept as it is.
+  void HoldPaths() { holds_paths_ = true; }
+  // The text in the program's terms (QLineEdit::text() is what is shown).
+  QString text() const;
 
  signals:
   void Change();
@@ -44,7 +48,7 @@ class LimitedLineEdit : public QLineEdit {
   void CutSelection();
 
   int typing_limit_;
-  bool slash_as_backslash_ = false;
+  bool holds_paths_ = false;
   // The user may not lengthen the text past the larger of the limit and the
   // length the text had before the edit (code may have set it longer).
   qsizetype length_before_edit_ = 0;
