@@ -8,13 +8,14 @@ import os
 import stat
 import subprocess
 import sys
+import time
 import urllib.parse
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import (TIMEOUT, DesktopTestCase, copy_program, drive_form, main, settings_file,
-                     wait_for, xdotool)
+from desktop import (TIMEOUT, DesktopTestCase, FramingWindowManager, copy_program, drive_form,
+                     main, settings_file, wait_for, window_place, xdotool)
 
 # The first row of the result list, in twips from the list's corner.
 FIRST_ROW = dict(dx=600, dy=120)
@@ -229,6 +230,34 @@ class ResultActionsTest(WindowTestCase):
         self.assertEqual(sorted(lines[:-1]),
                          sorted([drive_form(self.letter).encode(),
                                  (drive_form(archive) + "/briefe/info.txt").encode()]))
+
+
+class CentringTest(WindowTestCase):
+    """Under a window manager that frames the window, the window ends centred by
+    its frame, as soon as the frame is known."""
+
+    SCREEN = (1280, 1024)  # the display's, as desktop.Display makes it
+
+    def test_the_window_is_centred_by_its_frame(self):
+        manager = FramingWindowManager(self.display)
+        self.addCleanup(manager.close)
+        left, right, top, bottom = manager.frame
+        app = self.start()
+
+        def frame_place():
+            x, y, width, height = window_place(self.display, app.window)
+            return x - left, y - top, width + left + right, height + top + bottom
+
+        def centred():
+            x, y, width, height = frame_place()
+            # Top, then left: half the screen less half the outer size, cut to a pixel.
+            expected = (int(self.SCREEN[0] / 2 - width / 2), int(self.SCREEN[1] / 2 - height / 2))
+            return abs(x - expected[0]) <= 1 and abs(y - expected[1]) <= 1
+
+        wait_for("the window centred by its frame", centred, timeout=5)
+        placed = frame_place()
+        time.sleep(1)
+        self.assertEqual(frame_place(), placed, "it stays where it was centred")
 
 
 class SettingsTest(WindowTestCase):
