@@ -342,7 +342,8 @@ TEST_F(ResultMenuTest, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCurrentItem) {
   Choose(QStringLiteral("Öffnen"));
   EXPECT_EQ(opener.opened, std::vector<QUrl>{Url("daten/paket.zip")});
 
-  QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(1, 1));
+  QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                             ui().List3->mapToGlobal(QPoint(1, 1)));
   QCoreApplication::sendEvent(ui().List3, &menu_key);
   ASSERT_NE(OpenMenu(), nullptr);
   Choose(QStringLiteral("Alles markieren"));
@@ -352,7 +353,7 @@ TEST_F(ResultMenuTest, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCurrentItem) {
 
 TEST_F(ResultMenuTest, TheDisabledListAndTheErrorLogHaveNoMenu) {
   ui().List3->setEnabled(false);
-  QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1));
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
   QCoreApplication::sendEvent(ui().List3, &request);
   EXPECT_EQ(OpenMenu(), nullptr);
   QTest::mouseClick(ui().Ansicht[1], Qt::LeftButton);
