@@ -78,14 +78,21 @@ bool LimitedLineEdit::TypedSlashIsBackslash() const {
 
 // As bytes, as the lists' copy writes them; Qt would write each escaped
 // byte as "?".
-void LimitedLineEdit::CopySelection() const {
+void LimitedLineEdit::CopySelection(QClipboard::Mode mode) const {
   if (!hasSelectedText() || echoMode() != Normal) return;
   const QString selected = holds_paths_ ? ProgramText(selectedText()) : selectedText();
   const std::string bytes = Utf8Encode(selected.toStdU16String());
   auto* data = new QMimeData;
   data->setData(QStringLiteral("text/plain"),
                 QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  QGuiApplication::clipboard()->setMimeData(data);
+  QGuiApplication::clipboard()->setMimeData(data, mode);
+}
+
+// On X11 whatever is selected is offered to other programs (the middle
+// button pastes it); Qt offers it as it does the copy, so it is offered
+// again, as bytes, after Qt's own handling of the key or the mouse.
+void LimitedLineEdit::OfferSelection() const {
+  if (QGuiApplication::clipboard()->supportsSelection()) CopySelection(QClipboard::Selection);
 }
 
 void LimitedLineEdit::CutSelection() {
@@ -134,10 +141,17 @@ void LimitedLineEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QLineEdit::keyPressEvent(event);
+  OfferSelection();
+}
+
+void LimitedLineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  QLineEdit::mouseDoubleClickEvent(event);
+  OfferSelection();
 }
 
 void LimitedLineEdit::mouseReleaseEvent(QMouseEvent* event) {
   QLineEdit::mouseReleaseEvent(event);
+  OfferSelection();
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
     emit Click();
   }

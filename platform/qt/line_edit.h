@@ -3,9 +3,11 @@
 // has any effect. Its character limit applies to what the user types or
 // pastes; text set by code is never cut. Its copy (and cut), by key or by
 // its context menu, puts the selection on the clipboard with an escaped
-// name byte written back as itself.
+// name byte written back as itself; so does the X11 selection that the
+// middle button pastes.
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 
 namespace quorvex {
@@ -37,6 +39,7 @@ class LimitedLineEdit : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -44,7 +47,8 @@ class LimitedLineEdit : public QLineEdit {
 
   class TypingLimitValidator;
   bool TypedSlashIsBackslash() const;
-  void CopySelection() const;
+  void CopySelection(QClipboard::Mode mode = QClipboard::Clipboard) const;
+  void OfferSelection() const;
   void CutSelection();
 
   int typing_limit_;

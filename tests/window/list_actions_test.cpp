@@ -241,6 +241,19 @@ TEST_F(ListActionsTest, TheTextBoxesCopyEscapedNameBytesBackAsThemselves) {
   }
 }
 
+// What is selected in a text box is offered to other programs on X11 the
+// same way: the middle button pastes the name's bytes. Runs on a real
+// display only.
+TEST_F(ListActionsTest, TheTextBoxesOfferTheirSelectionWithEscapedNameBytesAsThemselves) {
+  if (!QGuiApplication::clipboard()->supportsSelection()) GTEST_SKIP() << "needs X11";
+  ui().Verz->SetText(QStringLiteral("c:\\caf") + QChar(0xDC00 + 0xE9));
+  ui().Verz->setFocus();
+  QTest::keyClick(ui().Verz, Qt::Key_A, Qt::ControlModifier);
+  const QMimeData* offered = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
+  ASSERT_NE(offered, nullptr);
+  EXPECT_EQ(offered->data(QStringLiteral("text/plain")), QByteArray("c:\\caf\xE9"));
+}
+
 // The menu that a request opened, or nullptr.
 QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
