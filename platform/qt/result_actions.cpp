@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <algorithm>
 
 #include "base/text.h"
 #include "platform/qt/desktop_open.h"
