@@ -43,7 +43,11 @@ TEST_F(BackslashNamesTest, TheMarkIsAReverseSolidusTheWindowsFontDraws) {
 TEST_F(BackslashNamesTest, TheResultShowsTheMarkAndKeepsItsTextForCopyAndOpen) {
   const Text file = Escaped("mit\\strich/a\\b.txt");
   ASSERT_EQ(std::count(file.begin(), file.end(), kEscaped), 2);
+  QString status_during;  // the walk shows where it is on the status line
+  AtEventPass(1, [&] { status_during = ui().Status->text(); });
   Search(Escaped("mit\\strich"), u"*");
+  EXPECT_TRUE(status_during.contains(BackslashMark())) << status_during.toStdString();
+  EXPECT_FALSE(status_during.contains(QChar(kEscaped)));
   ASSERT_EQ(Results(), std::vector<Text>{file});  // the item as it was
   ItemList& list = *ui().List3;
   list.Refresh();
