@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   }
   quorvex::PosixFileSystem fs;
   quorvex::QtMessageBoxes messages;
-  quorvex::QtDesktopOpener opener;
+  quorvex::QtDesktopOpener opener(&messages);
   quorvex::Form1 form(fs, messages, opener);
   quorvex::FormSettings settings(form);
   form.SetHooks(
