@@ -34,6 +34,7 @@ TREE_TEXT = "Zauberwort"  # planted by make_corpus.py
 TREE_MASK = "*.txt"  # the name search; it lists more than 30 000 files
 KERNEL_TEXT = "Torvalds"  # in about 600 of the kernel's 80 000 files
 KERNEL_MASK = "*.c"
+CRAFTED_TEXT = "ab" * 64 + "ba"  # make_crafted.py's text, 130 characters
 INCLUDE = "/usr/include"  # a tree every machine with a compiler has
 # The texts of the thread rows, per corpus: a rare ASCII word, a common one,
 # one beyond ASCII and a single character.
@@ -131,6 +132,15 @@ def prepare_big_zip(cache):
     return target, os.path.join(target, "gross.zip")
 
 
+def prepare_crafted(cache):
+    target = os.path.join(cache, "gebaut")
+    script = os.path.join(HERE, "make_crafted.py")
+    made = prepare_stamped(target, file_digest(script),
+                           lambda tmp: run([sys.executable, script, tmp]))
+    log(("made" if made else "reusing"), "crafted input", target)
+    return target
+
+
 def prepare_kernel(cache):
     tarballs = sorted(glob.glob("/usr/src/linux-source-*.tar.xz"))
     if not tarballs:
@@ -157,45 +167,23 @@ def prepare_kernel(cache):
 # ------------------------------------------------- quorvex-find's output
 
 
-def cp1252_reverse():
-    table = {}
-    for b in range(256):
-        try:
-            ch = bytes([b]).decode("cp1252")
-        except UnicodeDecodeError:
-            ch = chr(b)  # the five undefined bytes map to the controls of the same code
-        table[ch] = b
-    return table
-
-
-CP1252_BYTES = cp1252_reverse()
-PRIVATE_BACKSLASH = "\uf05c".encode("utf-8")
-
-
-def posix_of_item(item):
-    """quorvex-find's item (drive form, UTF-8, escaped bytes written back as
-    themselves) as (POSIX path bytes, archive entry name bytes or None)."""
-    slash = item.find(b"/")
-    path, entry = (item, None) if slash < 0 else (item[:slash], item[slash + 1:])
-    if len(path) < 3 or path[1:3] != b":\\":
-        raise ValueError(f"not in drive form: {item!r}")
-    drive = path[:1].lower()
-    root = b"/" if drive == b"c" else b"/mnt/" + drive + b"/"
-    posix = root + path[3:].replace(b"\\", b"/").replace(PRIVATE_BACKSLASH, b"\\")
-    if entry is not None:
-        # Each byte of an entry name is one Windows-1252 character in the output.
-        entry = bytes(CP1252_BYTES[ch] for ch in entry.decode("utf-8"))
-    return posix, entry
+def split_record(record):
+    """A record of quorvex-find --posix as (POSIX path bytes, archive entry
+    name bytes or None): an archive entry is ARCHIVE//ENTRY, and a normalised
+    path never holds "//"."""
+    path, sep, entry = record.partition(b"//")
+    return path, (entry if sep else None)
 
 
 class QuorvexRun:
     def __init__(self, qf, args, directory):
-        r = run([qf, "--no-cap", "-0"] + args + [directory], check_codes=(0, 1))
+        r = run([qf, "--no-cap", "--posix", "-0"] + args + [directory], check_codes=(0, 1))
         # On one thread the answer is the same, byte for byte.
-        one = run([qf, "--no-cap", "-0", "-j", "1"] + args + [directory], check_codes=(0, 1))
+        one = run([qf, "--no-cap", "--posix", "-0", "-j", "1"] + args + [directory],
+                  check_codes=(0, 1))
         if (one.stdout, one.stderr, one.returncode) != (r.stdout, r.stderr, r.returncode):
             raise SystemExit(f"quorvex-find {args}: -j 1 and the default differ")
-        self.items = [posix_of_item(x) for x in split_nul(r.stdout)]
+        self.items = [split_record(x) for x in split_nul(r.stdout)]
         lines = [x for x in r.stderr.split(b"\n") if x]
         self.status = lines[-1].decode("utf-8", errors="replace") if lines else ""
         # Error-log lines: item, TAB, message.
@@ -337,7 +325,7 @@ def check_text(checks, qf, label, directory, text, entries):
         # The reference: every file or link to a file that holds a form.
         expected = {x.path for x in files if any_form(x, mode)}
         compare(checks, f"{label}: text {mode} vs reference scan", q_files, expected, {}, {})
-        bad_errors = [e for e in q.errors if posix_of_item(e[0])[0] not in dangling]
+        bad_errors = [e for e in q.errors if split_record(e[0])[0] not in dangling]
         checks.report(f"{label}: text {mode}, error log", not bad_errors,
                       f"{len(q.errors)} lines, all for dangling links" if not bad_errors
                       else f"unexpected: {bad_errors[:5]}")
@@ -375,6 +363,15 @@ def check_text(checks, qf, label, directory, text, entries):
         "two-byte files without a byte-order mark (grep cannot see two-byte text)": {
             x.path for x in plain if wide_only(x, "cs", False)},
     })
+
+
+def check_crafted(checks, qf, directory):
+    q = QuorvexRun(qf, ["-r", "-i", "-t", CRAFTED_TEXT], directory)
+    grep = set(split_nul(run(["grep", "-rliFZ", CRAFTED_TEXT, directory], (0, 1)).stdout))
+    compare(checks, "crafted: text ci vs grep -rliF", q.files(), grep, {}, {})
+    expected = {os.path.join(os.fsencode(directory), b"mit.txt")}
+    checks.report("crafted: only the file that holds the text", q.files() == expected,
+                  f"{len(q.files())} file(s)")
 
 
 def unzip_entries(path):
@@ -475,7 +472,7 @@ def peak_memory(argv, workdir):
     return int(m.group(1)) if m else None
 
 
-def make_rows(qf, tree, kernel, big_dir, big_zip, cold=False):
+def make_rows(qf, tree, kernel, big_dir, big_zip, crafted, cold=False):
     rows = []
 
     def qcmd(*args):
@@ -503,6 +500,11 @@ def make_rows(qf, tree, kernel, big_dir, big_zip, cold=False):
         text_rows("kernel", kernel, KERNEL_TEXT)
     rows.append(Row("archive", "listing 100 000 entries", qcmd("-z", "-m", "*", big_dir),
                     ["unzip", "-Z1", big_zip], 1.0))
+    # Linear in the worst case: a search that checked every candidate from its
+    # start would take about 65 times as long as one pass.
+    rows.append(Row("crafted", "contained text, ignoring case, 130 characters whose prefixes recur",
+                    qcmd("-r", "-i", "-t", CRAFTED_TEXT, crafted),
+                    ["grep", "-rliF", CRAFTED_TEXT, crafted], 2.0))
 
     # On all cores against ripgrep's default, and on one thread (-j 1)
     # against ripgrep on one.
@@ -629,10 +631,9 @@ def write_results(path, rows, checks, meta, replacements):
         if r.note:
             out.append(f"- {r.group}, {r.label}: {r.note}")
     out.append("\n## Equality checks\n")
-    out.append("Quorvex's results are mapped from drive form back to POSIX paths (`c:\\` is `/`, "
-               "other drives `/mnt/<letter>`, backslashes to slashes, U+F05C to a backslash; "
-               "archive entry names from their Windows-1252 characters back to bytes) and compared "
-               "as sets, archive entries as ordered lists. Where answers legitimately differ, each "
+    out.append("quorvex-find writes its results as POSIX paths (`--posix -0`: the exact bytes of "
+               "each name, an archive entry as ARCHIVE//ENTRY with the entry's stored bytes); they "
+               "are compared as sets, archive entries as ordered lists. Where answers legitimately differ, each "
                "path that differs must belong to its named category, and every path of that "
                "category must differ. The reference scan reads every file once in Python and notes "
                "in which form the text stands in it.\n")
@@ -692,6 +693,7 @@ def main():
 
     tree = prepare_tree(cache)
     big_dir, big_zip = prepare_big_zip(cache)
+    crafted = prepare_crafted(cache)
     kernel = None if a.skip_kernel else prepare_kernel(cache)
 
     checks = Checks()
@@ -701,6 +703,7 @@ def main():
     check_archives_in_tree(checks, qf, "tree", tree)
     check_text(checks, qf, "tree", tree, TREE_TEXT, scan(tree, TREE_TEXT))
     check_big_zip(checks, qf, big_dir, big_zip)
+    check_crafted(checks, qf, crafted)
     if kernel:
         check_names(checks, qf, "kernel", kernel, KERNEL_MASK)
         check_text(checks, qf, "kernel", kernel, KERNEL_TEXT, scan(kernel, KERNEL_TEXT))
@@ -712,19 +715,23 @@ def main():
         cold = a.cold and os.access(DROP_CACHES, os.W_OK)
         if a.cold and not cold:
             log(f"{DROP_CACHES} is not writable here: no cold-cache row")
-        rows = make_rows(qf, tree, kernel, big_dir, big_zip, cold)
+        rows = make_rows(qf, tree, kernel, big_dir, big_zip, crafted, cold)
         time_rows(rows, runs, 2, workdir)
         rows.append(window_row(os.path.dirname(qf), qf, tree, runs, workdir))
 
     corpora = [f"tree: `make_corpus.py`, {tree_summary(tree)}, text `{TREE_TEXT}`",
-               f"archive: `make_big_zip.py`, 100 000 entries streamed (data descriptors)"]
+               f"archive: `make_big_zip.py`, 100 000 entries streamed (data descriptors)",
+               "crafted: `make_crafted.py`, 53 MB of `aB` repeated and 5 MB of `ab` repeated "
+               "that end in `Ba`, text `(ab)^64 ba`, 130 characters"]
     if os.path.isdir(INCLUDE):
         corpora.append(f"include: {INCLUDE}, {tree_summary(INCLUDE)}")
     if kernel:
         corpora.append(f"kernel: {os.path.basename(kernel)} from Debian's linux-source, "
                        f"{tree_summary(kernel)}, text `{KERNEL_TEXT}`")
-    replacements = [(qf, "quorvex-find"), (INCLUDE, "$INCLUDE"), (os.path.join(os.path.dirname(qf), WINDOW_BENCH), WINDOW_BENCH),
-                    (tree, "$TREE"), (big_dir, "$ARCHIVE_DIR"),
+    replacements = [(qf, "quorvex-find"), (INCLUDE, "$INCLUDE"),
+                    (os.path.join(os.path.dirname(qf), WINDOW_BENCH), WINDOW_BENCH),
+                    (tree, "$TREE"), (big_dir, "$ARCHIVE_DIR"), (crafted, "$CRAFTED"),
+                    (CRAFTED_TEXT, "'(ab)^64 ba'"),
                     (big_zip, "$ARCHIVE")]
     if kernel:
         replacements.append((kernel, "$KERNEL"))

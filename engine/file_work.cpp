@@ -43,6 +43,7 @@ void TestContents(FileAccess& files, const Text& path, const FileTests& tests,
   buffer.resize(carry_max + kChunk);
   uint8_t* data = buffer.data();
   size_t carry = 0;
+  bool dropped = false;  // whether bytes before the buffer's first were read
   bool found = false;
   for (;;) {
     Result<size_t> got = file.Read(data + carry, kChunk);
@@ -52,13 +53,16 @@ void TestContents(FileAccess& files, const Text& path, const FileTests& tests,
       return;
     }
     const size_t n = carry + *got;
-    if (*got > 0 && matcher.Found(data, n)) {
+    const bool last = *got == 0 || file.AtEnd();
+    // An empty read after the carry still decides what waited for the end.
+    if ((*got > 0 || (last && carry > 0)) && matcher.Found(data, n, !dropped, last)) {
       found = true;
       break;
     }
-    if (*got == 0 || file.AtEnd()) break;
+    if (last) break;
     const size_t keep = std::min(carry_max, n);
     std::memmove(data, data + n - keep, keep);
+    dropped = dropped || keep < n;
     carry = keep;
   }
   Result<void> closed = file.Close();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,9 @@ class PosixFileSystem : public FileSystem {
   // The machine's drives, or a table of the caller's (tests).
   PosixFileSystem();
   explicit PosixFileSystem(std::vector<Drive> drives);
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override;
   Result<uint64_t> FileLength(const Text& path) override;
@@ -66,7 +70,13 @@ class PosixFileSystem : public FileSystem {
   const ListedPlace* Listed() const {
     return listed_open_ && listed_open_->load() ? &listed_ : nullptr;
   }
-  bool StillBelowItsParent(const Text& directory, int fd) const;
+  bool StillBelowItsParent(const Text& directory, const std::string& posix, int fd);
+  // open() of a directory whose path may be longer than the system takes.
+  int OpenDirectory(const std::string& posix, int flags);
+  void ForgetDeepDirectory();
+  // The workers' copy: the drives and current directories as they are now.
+  struct Snapshot {};
+  PosixFileSystem(Snapshot, const PosixFileSystem& of) : drives_(of.drives_), current_(of.current_) {}
 
   std::vector<Drive> drives_;
   std::map<char16_t, Text> current_;  // drive letter -> current directory
@@ -75,6 +85,11 @@ class PosixFileSystem : public FileSystem {
   // Device and inode of each directory listed since the last start, by the
   // hash of its path.
   std::unordered_map<size_t, std::pair<dev_t, ino_t>> listed_identities_;
+  // The last directory reached component by component (its path is longer
+  // than PATH_MAX), so that the next one below it is a step away.
+  std::mutex deep_mutex_;
+  std::string deep_path_;
+  int deep_fd_ = -1;
 };
 
 }  // namespace quorvex

@@ -85,7 +85,8 @@ TEST_F(TypedInput, MasksOf260CharactersOfEveryPatternCharacter) {
   // A "[" that never closes is refused before anything is searched.
   BoundedRun open = Find({"-m", std::string(260, '['), tree.root()});
   EXPECT_EQ(open.exit_status, 2);
-  EXPECT_EQ(open.err, Utf8Encode(texts::kBadMask) + "\n");
+  EXPECT_EQ(open.err,
+            "quorvex-find: '" + std::string(260, '[') + "': " + Utf8Encode(texts::kBadMask) + "\n");
 }
 
 TEST_F(TypedInput, MasksThatWouldBacktrackBadlyEndAtOnce) {
@@ -156,13 +157,16 @@ TEST_F(TypedInput, TextsOf130CharactersOfEveryWindows1252CharacterAndBeyond) {
   }
   // Both texts in one of 260 characters, longer than the text box allows.
   tree.Write("beide.bin", low + high);
-  // The high half with every letter in its other case where Windows-1252 has it.
+  // The high half with every letter in its other case where Windows-1252 has
+  // it, the last one excepted: "ÞŸ" would be DE 9F, a character in UTF-8,
+  // and a single-byte hit inside one does not count.
   std::string other_case;
-  for (char16_t c : Cp1252Decode(high)) {
+  for (char16_t c : Cp1252Decode(high.substr(0, high.size() - 1))) {
     int upper = CharToCp1252(UpperChar(c)), lower = CharToCp1252(LowerChar(c));
     int swapped = UpperChar(c) != c && upper >= 0 ? upper : lower >= 0 ? lower : CharToCp1252(c);
     other_case += static_cast<char>(swapped);
   }
+  other_case += high.back();
   ASSERT_NE(other_case, high);
   tree.Write("hoch-andersrum.bin", other_case);
 
@@ -205,7 +209,8 @@ TEST_F(TypedInput, AStartDirectoryOf260Characters) {
   missing.back() = u'_';
   BoundedRun refused = Find({Utf8Encode(missing)});
   EXPECT_EQ(refused.exit_status, 2);
-  EXPECT_EQ(refused.err, Utf8Encode(texts::kNoDirectory) + "\n");
+  EXPECT_EQ(refused.err, "quorvex-find: '" + Utf8Encode(missing) +
+                             "': " + Utf8Encode(texts::kNoDirectory) + "\n");
 }
 
 }  // namespace

@@ -148,7 +148,9 @@ TEST_F(FindOnThreads, EveryOptionSetGivesTheSameBytesAndStatus) {
       // The corpus gives error lines: the dangling and looping links, and
       // what nobody may not read.
       EXPECT_NE(one.err.find("\tPfad nicht gefunden"), std::string::npos) << one.err;
-      if (as_nobody_) EXPECT_NE(one.err.find("\tZugriff verweigert"), std::string::npos) << one.err;
+      if (as_nobody_) {
+        EXPECT_NE(one.err.find("\tZugriff verweigert"), std::string::npos) << one.err;
+      }
     }
     for (const std::vector<std::string>& threads :
          std::vector<std::vector<std::string>>{{}, {"-j", "2"}, {"--threads=8"}}) {
