@@ -529,9 +529,10 @@ def make_rows(qf, tree, kernel, big_dir, big_zip, crafted, cold=False):
             rows.append(Row(group, label + ", one thread", qcmd("-j", "1", "-r", "-m", mask, d),
                             [FD, "-uu", "-j1", "-i", "-g", mask, d], 1.0))
     if cold:
-        d = kernel or tree
-        row = Row("cold cache", f"rare text {TREE_TEXT!r}, caches dropped before each run",
-                  qcmd("-r", "-t", TREE_TEXT, d), ["rg", "-uuu", "-l", "-F", TREE_TEXT, d], 1.0)
+        # The smallest real tree at hand: every run reads it all from the disk.
+        d = INCLUDE if os.path.isdir(INCLUDE) else tree
+        row = Row("cold cache", "rare text 'zqxjv', caches dropped before each run",
+                  qcmd("-r", "-t", "zqxjv", d), ["rg", "-uuu", "-l", "-F", "zqxjv", d], 1.0)
         row.prepare = f"sh -c 'sync; echo 3 > {DROP_CACHES}'"
         rows.append(row)
     return rows
