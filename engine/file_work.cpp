@@ -39,6 +39,10 @@ void TestContents(FileAccess& files, const Text& path, const FileTests& tests,
     return;
   }
   InputFile& file = **opened;
+  if (!sink.TakesContents(file.Size())) {
+    (void)file.Close();
+    return;
+  }
   const size_t carry_max = matcher.Carry();
   buffer.resize(carry_max + kChunk);
   uint8_t* data = buffer.data();

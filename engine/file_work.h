@@ -35,9 +35,11 @@ class ReportSink {
   // An archive entry to list: item is the archive's path, "/" and the entry's
   // name as stored, decoded through the code page.
   virtual void ListedEntry(const Text& item, std::string_view /*stored_name*/) { Listed(item); }
-  // Whether to go on with an archive of this size, once it is open; a worker
-  // leaves a large one to the engine's thread, which lists it as it reads.
+  // Whether to go on with an archive, or a file to search, of this size once
+  // it is open. A worker leaves a large one to the engine's thread, which
+  // reports as it reads (and alone may let window events run inside a file).
   virtual bool TakesArchive(uint64_t /*size*/) { return true; }
+  virtual bool TakesContents(uint64_t /*size*/) { return true; }
 };
 
 // What a run tests files by.

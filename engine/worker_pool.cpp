@@ -51,10 +51,17 @@ class RecordingSink : public ReportSink {
     Drop();
     return false;
   }
+  bool TakesContents(uint64_t size) override {
+    if (size <= kLargeFile) return true;
+    Drop();
+    return false;
+  }
 
  private:
   // The engine's thread would only wait for it and then report it all.
   static constexpr uint64_t kLargeArchive = 4 << 20;
+  // A file the engine's thread may want to stop inside.
+  static constexpr uint64_t kLargeFile = 16 << 20;
 
   void Drop() {
     held_.fetch_sub(job_.held, std::memory_order_relaxed);

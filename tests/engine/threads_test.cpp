@@ -108,7 +108,8 @@ class Threads : public EngineTest {
         }
       }
     }
-    // Large enough that a worker leaves it to the engine's thread.
+    // Large enough that a worker leaves them to the engine's thread.
+    tree.Write("d2/gross.txt", std::string(17 << 20, 'y') + "Zauberwort");
     tree.Write("d1/gross.zip", HandZip()
                                    .Add({"gross.bin", std::string(5 << 20, 'x')})
                                    .Add({"danach.txt", "Zauberwort"})
