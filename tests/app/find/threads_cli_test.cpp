@@ -189,8 +189,17 @@ TEST_F(FindOnThreads, TheSearchWithinResultsGivesTheSameBytesAndStatus) {
 // descriptor that the run on one would have had: down to the limit where the
 // run on one thread itself is refused files ("Zu viele Dateien").
 TEST_F(FindOnThreads, ALowLimitOfOpenFilesGivesTheSameBytesAndStatus) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // A sanitizer's own runtime needs files of its own; below a dozen it fails
+  // before the program does.
+  const std::vector<int> limits{12, 40, 120, 400};
+  const bool expect_refused = false;
+#else
+  const std::vector<int> limits{4, 5, 12, 40, 120, 400};
+  const bool expect_refused = true;
+#endif
   bool refused = false;
-  for (int limit : {4, 5, 12, 40, 120, 400}) {
+  for (int limit : limits) {
     std::vector<BoundedRun> runs;
     for (const char* threads : {"1", "8"}) {
       runs.push_back(RunProgramWithin(
@@ -204,7 +213,9 @@ TEST_F(FindOnThreads, ALowLimitOfOpenFilesGivesTheSameBytesAndStatus) {
     EXPECT_EQ(runs[1].out, runs[0].out) << "limit " << limit;
     EXPECT_EQ(runs[1].err, runs[0].err) << "limit " << limit;
   }
-  EXPECT_TRUE(refused);  // the lowest limit did refuse files
+  if (expect_refused) {
+    EXPECT_TRUE(refused);  // the lowest limit did refuse files
+  }
 }
 
 // The cap of 32765 results: the run stops after the same entry, with the
