@@ -55,9 +55,12 @@ void SearchEngine::SucheDatein(const Text& wo) {
           if (Selected(matches, window_.IsChecked(CheckBox::kMaskExclude))) {
             HitStep(path_of(entry.name), text_length, false);
           }
-          if (window_.IsChecked(CheckBox::kMaskInZip) && EndsWithZip(entry.name)) {
+          if (window_.IsChecked(CheckBox::kMaskInZip) && EndsWithZip(entry.name) &&
+              !RunReplaced(progress)) {
             ListZipEntries(path_of(entry.name));
           }
+          // A run started at a pass inside the file has the lists now.
+          if (RunReplaced(progress)) break;
         }
       }
       more = listing->Next(entry);

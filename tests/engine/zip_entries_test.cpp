@@ -365,10 +365,24 @@ TEST_F(ZipTest, MalformedArchiveEndsTheWalkQuietly) {
          return b;
        }(),
        Names({"eins.txt"})},
-      {"a central directory past the end record",
+      {"a central directory offset past the end record, its size sound",
        [&] {
          std::string b = streamed.bytes();
          b.replace(b.size() - 6, 4, Le32(0x7FFFFFFF));
+         return b;
+       }(),
+       Names({"eins.txt", "zwei.txt"})},
+      {"a central directory offset and size that fit nowhere",
+       [&] {
+         std::string b = streamed.bytes();
+         b.replace(b.size() - 10, 8, Le32(0x7FFFFFFF) + Le32(0x7FFFFFFF));
+         return b;
+       }(),
+       Names({"eins.txt"})},
+      {"a central directory offset naming no central header, its size wrong",
+       [&] {
+         std::string b = streamed.bytes();
+         b.replace(b.size() - 10, 8, Le32(uint32_t(streamed.central_size() + 1)) + Le32(3));
          return b;
        }(),
        Names({"eins.txt"})},
@@ -528,6 +542,7 @@ TEST_F(ZipTest, ReadsNoEntryDataAndTheCentralDirectoryOnce) {
   WriteArchive("a.zip", zip.Finish().bytes());
   ReadRecorder recorder(real_fs);
   SearchEngine counted(window, recorder);
+  counted.StopFlag = 0;  // as in a run
   counted.ListZipEntries(D("a.zip"));
   EXPECT_EQ(ListedEntries(), names);
 
