@@ -201,10 +201,10 @@ Result<MaybePlace> PlaceDirectory(InputFile& file, DirectoryPlace stored, uint64
                                   const std::vector<uint8_t>& tail, uint64_t tail_start) {
   if (stored.size == 0 || stored.size > limit) return MaybePlace();
   const uint64_t before_end = limit - stored.size;
-  std::optional<uint64_t> tried;
+  // The usual case: no other place to try.
+  if (stored.offset == before_end) return MaybePlace(stored);
   for (uint64_t offset : {stored.offset, before_end}) {
-    if (offset > before_end || offset == tried) continue;
-    tried = offset;
+    if (offset > before_end) continue;  // the stored offset does not fit
     Result<bool> there = CentralHeaderAt(file, offset, tail, tail_start);
     if (!there) return FileError{there.error()};
     if (*there) return MaybePlace(DirectoryPlace{offset, stored.size});
