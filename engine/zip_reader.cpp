@@ -249,12 +249,13 @@ Result<MaybePlace> FindCentralDirectory(InputFile& file, std::vector<uint8_t>& t
 }
 
 // The central directory's records, looked up by the offset of their local
-// headers as the walk meets them. The walk only moves forward, so a cursor
-// reads the directory once, front to back, when it stands in the order of
-// the local headers (as nearly every writer leaves it). Records met ahead of
-// the one asked for are kept for later, up to a bound; where the bound drops
-// some, a lookup that finds nothing before the directory's end reads it again
-// from its start. Memory stays within the bound whatever the archive claims.
+// headers as the walk meets them; where several name one offset, the first.
+// The walk only moves forward, so a cursor reads the directory once, front
+// to back, when it stands in the order of the local headers (as nearly every
+// writer leaves it). Records met ahead of the one asked for are kept for
+// later, up to a bound; the farthest ahead are dropped beyond it, and a
+// lookup that reaches them reads the directory again from its start. Memory
+// stays within the bound whatever the archive claims.
 class CentralIndex {
  public:
   CentralIndex(InputFile& file, const DirectoryPlace& place, std::vector<uint8_t> tail,
@@ -266,25 +267,18 @@ class CentralIndex {
   // does not name it. offset grows from call to call.
   Result<std::optional<CentralEntry>> Find(uint64_t offset) {
     ahead_.erase(ahead_.begin(), ahead_.lower_bound(offset));
-    if (!ahead_.empty() && ahead_.begin()->first == offset) {
+    if (offset >= least_dropped_) {
+      // Its record may have been dropped, or one for it kept that is not
+      // the first: only a read from the start tells.
+      directory_.Rewind();
+      ahead_.clear();
+      least_dropped_ = kNoneDropped;
+    } else if (!ahead_.empty() && ahead_.begin()->first == offset) {
       const CentralEntry entry = ahead_.begin()->second;
       ahead_.erase(ahead_.begin());
       return std::optional<CentralEntry>(entry);
     }
-    for (int pass = 0; pass < 2; ++pass) {
-      Result<std::optional<CentralEntry>> found = ScanFor(offset);
-      if (!found || *found) return found;
-      if (!dropped_) break;
-      dropped_ = false;
-      directory_.Rewind();
-    }
-    return std::optional<CentralEntry>();
-  }
-
- private:
-  // Reads records from the cursor on until the one of offset or the
-  // directory's end, keeping those that lie ahead of it.
-  Result<std::optional<CentralEntry>> ScanFor(uint64_t offset) {
+    // Not behind the cursor: it would have been kept.
     for (;;) {
       Result<std::optional<CentralEntry>> next = Next();
       if (!next || !*next) return next;
@@ -294,12 +288,16 @@ class CentralIndex {
     }
   }
 
+ private:
+  static constexpr uint64_t kNoneDropped = UINT64_MAX;
+
   void Keep(const CentralEntry& entry) {
     ahead_.emplace(entry.local_offset, entry);
     if (ahead_.size() <= most_ahead_) return;
-    // The farthest ahead is needed last; the next full read finds it again.
-    ahead_.erase(std::prev(ahead_.end()));
-    dropped_ = true;
+    // The farthest ahead is needed last.
+    auto last = std::prev(ahead_.end());
+    least_dropped_ = std::min(least_dropped_, last->first);
+    ahead_.erase(last);
   }
 
   // The record at the cursor; nullopt at the directory's end, or where a
@@ -326,7 +324,9 @@ class CentralIndex {
   ChunkedRange directory_;
   size_t most_ahead_;
   std::map<uint64_t, CentralEntry> ahead_;
-  bool dropped_ = false;  // a record ahead was dropped for the bound
+  // The least offset whose record was dropped for the bound since the
+  // directory was last read from its start.
+  uint64_t least_dropped_ = kNoneDropped;
 };
 
 // The sizes a local header gives.

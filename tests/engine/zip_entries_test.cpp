@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/zip_reader.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/forwarding_file_system.h"
 #include "tests/support/platform_skips.h"
@@ -294,6 +295,37 @@ TEST_F(ZipTest, PassesOverDataDescriptorsOfEveryForm) {
     if (c.central) zip.Finish(c.how);
     WriteArchive("a.zip", zip.bytes());
     EXPECT_EQ(EntriesFound(), Names({"eins.txt", "zwei.txt", "drei.txt"})) << c.layout;
+  }
+}
+
+// However few of the records met ahead of the walk are kept, each streamed
+// entry's record is found in a directory of any order (where the bound
+// dropped it, by reading the directory again from its start).
+TEST_F(ZipTest, FindsEveryRecordWhateverTheDirectoryOrderAndTheBound) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("eintrag" + std::to_string(i) + ".txt");
+  for (bool reversed : {false, true}) {
+    HandZip zip;
+    for (const std::string& name : names) {
+      zip.Add({.name = name,
+               .data = std::string(50 + names.size(), 'x'),
+               .descriptor = Descriptor::kSigned});
+    }
+    WriteArchive("a.zip", zip.Finish({.reversed = reversed}).bytes());
+    for (size_t most_ahead : {size_t{1}, size_t{3}, size_t{39}, kMostCentralAhead}) {
+      Result<std::unique_ptr<InputFile>> file = real_fs.OpenRead(D("a.zip"));
+      ASSERT_TRUE(file);
+      std::vector<std::string> walked;
+      Result<void> done = WalkZipEntries(
+          **file,
+          [&](std::string_view name) {
+            walked.emplace_back(name);
+            return true;
+          },
+          most_ahead);
+      EXPECT_TRUE(done);
+      EXPECT_EQ(walked, names) << "reversed " << reversed << ", most ahead " << most_ahead;
+    }
   }
 }
 
