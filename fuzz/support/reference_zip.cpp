@@ -1,6 +1,7 @@
 // The entry names of an archive as the archive lister's rules give them,
 // written straight from those rules over the whole file at hand: the central
 // directory is read whole into a map, nothing is streamed or bounded.
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -95,9 +96,23 @@ class Archive {
       v = v << 8 | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
     return v;
   }
+  // n bytes at offset at, in at most three copies: before the hole, of
+  // the hole, after it.
   std::string Bytes(uint64_t at, uint64_t n) const {
     std::string s;
-    for (uint64_t i = 0; i < n; ++i) s += static_cast<char>(f_.At(at + i));
+    s.reserve(n);
+    const uint64_t end = at + n;
+    if (at < f_.cut) {
+      const uint64_t to = std::min(end, f_.cut);
+      s.append(f_.bytes.substr(at, to - at));
+      at = to;
+    }
+    if (at < end && at < f_.cut + f_.hole) {
+      const uint64_t to = std::min(end, f_.cut + f_.hole);
+      s.append(to - at, '\0');
+      at = to;
+    }
+    if (at < end) s.append(f_.bytes.substr(at - f_.hole, end - at));
     return s;
   }
 
@@ -155,9 +170,10 @@ class Archive {
     if (size < 22) return std::nullopt;
     const uint64_t tail = std::min<uint64_t>(size, 22 + 65535);
     const uint64_t tail_start = size - tail;
+    const std::string last = Bytes(tail_start, tail);
     for (uint64_t i = tail - 22 + 1; i-- > 0;) {
       const uint64_t end = tail_start + i;
-      if (U32(end) != kEnd || i + 22 + U16(end + 20) != tail) continue;
+      if (Le(last, i, 4) != kEnd || i + 22 + Le(last, i + 20, 2) != tail) continue;
       uint64_t limit = end;
       std::optional<std::pair<uint64_t, uint64_t>> place;
       if (i >= 20 && U32(end - 20) == kZip64Locator) {
