@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/support/bounded_run.h"
@@ -287,8 +288,13 @@ TEST(DevicesNamedLikeArchives, AreNeverOpened) {
   for (std::vector<std::string> args : searches) {
     SCOPED_TRACE(args.back());
     args.push_back(tree.Posix("d"));
-    std::vector<std::string> traced = {"-f", "-e", "trace=open,openat,openat2,creat",
-                                       "-o", log,  QUORVEX_FIND};
+    // The leak check of a sanitized build cannot run under ptrace.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string no_leak_check = std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                                      (asan && *asan ? ":" : "") + "detect_leaks=0";
+    std::vector<std::string> traced = {
+        "-f",          "-e",        "trace=open,openat,openat2,creat", "-o", log, "-E",
+        no_leak_check, QUORVEX_FIND};
     traced.insert(traced.end(), args.begin(), args.end());
     const BoundedRun run = RunProgramWithin(std::chrono::seconds(60), strace, traced);
     ASSERT_TRUE(run.ended);
