@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "app/form_settings.h"
+#include "app/start_check.h"
 #include "integrity/self_check.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/desktop_open.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   const quorvex::IntegrityVerdict verdict = quorvex::CheckOwnExecutable();
 
   QApplication application(argc, argv);  // takes Qt's own options out of argv
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvex.Quorvex"));  // its menu entry
   // Qt's own texts (a text box's context menu) in German, where the system
   // has Qt's German translation.
   QTranslator qt_texts;
@@ -45,7 +47,8 @@ int main(int argc, char** argv) {
   quorvex::QtDesktopOpener opener;
   quorvex::Form1 form(fs, messages, opener);
   quorvex::FormSettings settings(form);
-  form.SetHooks(settings.Hooks([verdict] { return quorvex::StartAllowed(verdict); }));
+  form.SetHooks(
+      settings.Hooks([verdict, &messages] { return quorvex::StartCheck(verdict, messages); }));
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const quorvex::Text argument =

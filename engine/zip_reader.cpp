@@ -130,7 +130,7 @@ class ChunkedRange {
         static_cast<size_t>(std::min<uint64_t>(std::max(n, kChunk), end_ - position_));
     if (buffer_.size() < want) buffer_.resize(want);
     Result<size_t> got = ReadUpToAt(file_, position_ + kept, buffer_.data() + kept, want - kept);
-    if (!got) return FileError{got.error()};
+    if (!got) return got.failure();
     start_ = position_;
     length_ = kept + *got;
     return length_ >= n;
@@ -170,7 +170,7 @@ Result<MaybePlace> ReadZip64End(InputFile& file, const uint8_t* locator, uint64_
   }
   uint8_t record[kZip64EndSize];
   Result<size_t> got = ReadUpToAt(file, record_offset, record, sizeof record);
-  if (!got) return FileError{got.error()};
+  if (!got) return got.failure();
   if (*got < sizeof record || Le32(record) != kZip64EndSignature) return MaybePlace();
   limit = record_offset;
   return MaybePlace(DirectoryPlace{Le64(record + 48), Le64(record + 40)});
@@ -185,7 +185,7 @@ Result<bool> CentralHeaderAt(InputFile& file, uint64_t offset, const std::vector
     std::memcpy(signature, &tail[offset - tail_start], 4);
   } else {
     Result<size_t> got = ReadUpToAt(file, offset, signature, sizeof signature);
-    if (!got) return FileError{got.error()};
+    if (!got) return got.failure();
     if (*got < sizeof signature) return false;
   }
   return Le32(signature) == kCentralHeaderSignature;
@@ -206,7 +206,7 @@ Result<MaybePlace> PlaceDirectory(InputFile& file, DirectoryPlace stored, uint64
   for (uint64_t offset : {stored.offset, before_end}) {
     if (offset > before_end) continue;  // the stored offset does not fit
     Result<bool> there = CentralHeaderAt(file, offset, tail, tail_start);
-    if (!there) return FileError{there.error()};
+    if (!there) return there.failure();
     if (*there) return MaybePlace(DirectoryPlace{offset, stored.size});
   }
   return MaybePlace();
@@ -226,7 +226,7 @@ Result<MaybePlace> FindCentralDirectory(InputFile& file, std::vector<uint8_t>& t
   tail_start = size - tail_size;
   tail.resize(tail_size);
   Result<size_t> got = ReadUpToAt(file, tail_start, tail.data(), tail_size);
-  if (!got) return FileError{got.error()};
+  if (!got) return got.failure();
   if (*got < tail_size) return MaybePlace();  // shrank since it was opened
 
   for (size_t i = tail_size - kEndSize + 1; i-- > 0;) {
@@ -239,7 +239,7 @@ Result<MaybePlace> FindCentralDirectory(InputFile& file, std::vector<uint8_t>& t
     MaybePlace place;
     if (i >= kZip64LocatorSize) {
       Result<MaybePlace> zip64 = ReadZip64End(file, end - kZip64LocatorSize, end_offset, limit);
-      if (!zip64) return FileError{zip64.error()};
+      if (!zip64) return zip64.failure();
       place = *zip64;
     }
     if (!place) place = DirectoryPlace{Le32(end + 16), Le32(end + 12)};
@@ -304,7 +304,7 @@ class CentralIndex {
   // record does not fit.
   Result<std::optional<CentralEntry>> Next() {
     Result<bool> have = directory_.Need(kCentralHeaderSize);
-    if (!have) return FileError{have.error()};
+    if (!have) return have.failure();
     if (!*have) return std::optional<CentralEntry>();
     const uint8_t* h = directory_.Data();
     if (Le32(h) != kCentralHeaderSignature) return std::optional<CentralEntry>();
@@ -314,7 +314,7 @@ class CentralIndex {
     const size_t comment_size = Le16(h + 32);
     directory_.Advance(kCentralHeaderSize + name_size);
     have = directory_.Need(extra_size);
-    if (!have) return FileError{have.error()};
+    if (!have) return have.failure();
     if (!*have) return std::optional<CentralEntry>();
     ApplyCentralZip64(Bytes(directory_.Data(), extra_size), entry);
     directory_.Advance(extra_size + comment_size);
@@ -410,7 +410,7 @@ class EntryWalker {
     for (;;) {
       const uint64_t header_offset = archive_.Position();
       Result<size_t> got = ReadUpTo(archive_, header, sizeof header);
-      if (!got) return FileError{got.error()};
+      if (!got) return got.failure();
       if (*got < sizeof header || Le32(header) != kLocalHeaderSignature) return {};
 
       const uint16_t flags = Le16(header + 6);
@@ -418,7 +418,7 @@ class EntryWalker {
       const size_t extra_size = Le16(header + 28);
       fields_.resize(name_size + extra_size);
       got = ReadUpTo(archive_, fields_.data(), fields_.size());
-      if (!got) return FileError{got.error()};
+      if (!got) return got.failure();
       if (*got < name_size) return {};  // a name cut short is not listed
       if (!on_name_(std::string_view(reinterpret_cast<const char*>(fields_.data()), name_size))) {
         return {};
@@ -430,7 +430,7 @@ class EntryWalker {
       std::optional<CentralEntry> central;
       if (!local.compressed || (has_descriptor && central_read_)) {
         Result<std::optional<CentralEntry>> found = FindCentral(header_offset);
-        if (!found) return FileError{found.error()};
+        if (!found) return found.failure();
         central = *found;
       }
       uint64_t compressed = Le32(header + 18);
@@ -444,7 +444,7 @@ class EntryWalker {
 
       if (!has_descriptor) continue;
       Result<bool> passed = PassDescriptor(central ? &*central : nullptr, local.zip64);
-      if (!passed) return FileError{passed.error()};
+      if (!passed) return passed.failure();
       if (!*passed) return {};
     }
   }
@@ -459,7 +459,7 @@ class EntryWalker {
       std::vector<uint8_t> tail;
       uint64_t tail_start = 0;
       Result<MaybePlace> place = FindCentralDirectory(archive_, tail, tail_start);
-      if (!place) return FileError{place.error()};
+      if (!place) return place.failure();
       if (*place) index_.emplace(archive_, **place, std::move(tail), tail_start, most_ahead_);
     }
     if (!index_) return std::optional<CentralEntry>();
@@ -471,7 +471,7 @@ class EntryWalker {
   Result<bool> PassDescriptor(const CentralEntry* central, bool zip64) {
     uint8_t bytes[kLargestDescriptor];
     Result<size_t> got = ReadUpToAt(archive_, archive_.Position(), bytes, sizeof bytes);
-    if (!got) return FileError{got.error()};
+    if (!got) return got.failure();
     const size_t length = DescriptorLength(Bytes(bytes, *got), central, zip64);
     if (length > *got) return false;
     archive_.Skip(length);
