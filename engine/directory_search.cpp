@@ -55,14 +55,13 @@ void SearchEngine::SucheDatein(const Text& wo) {
           if (Selected(matches, window_.IsChecked(CheckBox::kMaskExclude))) {
             HitStep(path_of(entry.name), text_length, false);
           }
-          if (window_.IsChecked(CheckBox::kMaskInZip) && EndsWithZip(entry.name) &&
-              !RunReplaced(progress)) {
+          if (window_.IsChecked(CheckBox::kMaskInZip) && EndsWithZip(entry.name)) {
             ListZipEntries(path_of(entry.name));
           }
-          // A run started at a pass inside the file has the lists now.
-          if (RunReplaced(progress)) break;
         }
       }
+      // A run started at a pass inside a file has the lists now.
+      if (RunReplaced(progress)) break;
       more = listing->Next(entry);
       CapCheck();
     }
