@@ -4,8 +4,8 @@
 #include <sys/types.h>
 
 #include <map>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -29,8 +29,12 @@ class PosixFileSystem : public FileSystem {
   Result<Text> CurrentDirectory(char16_t drive_letter) override;
   Result<void> MakeCurrent(const Text& directory) override;
   Text ExecutablePath() override;
-  Result<std::string> ReadSmallFile(const Text& path) override;
+  Result<std::unique_ptr<InputFile>> OpenReadHere(const Text& path) override;
   Result<void> ReplaceFile(const Text& path, const std::string& contents) override;
+  bool EntryExists(const Text& path) override;
+  bool CanCreateIn(const Text& directory) override;
+  Text UserSettingsDirectory() override;
+  Result<void> MakeDirectories(const Text& directory) override;
 
   // Translation between the two forms of a path.
   Result<std::string> ToPosix(const Text& path);
