@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "tests/support/zip_archives.h"
 #include "tests/window/window_fixture.h"
 
 namespace quorvex::testing {
@@ -44,15 +45,16 @@ class LargeFileTest : public WindowTest {
   void Press() { QTest::mouseClick(ui().Starte, Qt::LeftButton); }
   Text Large() { return tree.Drive("t/gross.bin"); }
 
-  // Runs action at each pass of events inside the large file, with the
-  // number of that pass (1: the first). The first pass of a run comes at
-  // its first entry, before any file is opened.
-  void InsideTheLargeFile(std::function<void(int)> action) {
+  // Runs action at each pass of events inside the file (the large one
+  // unless named), with the number of that pass (1: the first). The first
+  // pass of a run comes at its first entry, before any file is opened.
+  void InsideTheLargeFile(std::function<void(int)> action, Text file = u"") {
+    if (file.empty()) file = Large();
     run_passes_ = 0;
     inside_ = 0;
-    pass_ = std::make_unique<EachEventPass>([this, action = std::move(action)] {
+    pass_ = std::make_unique<EachEventPass>([this, file, action = std::move(action)] {
       if (form->StopFlag != 0) return;
-      if (++run_passes_ == 1 || StatusText() != Large()) return;
+      if (++run_passes_ == 1 || StatusText() != file) return;
       action(++inside_);
     });
   }
@@ -115,6 +117,37 @@ TEST_F(LargeFileTest, ANewStartInsideTheFileLeavesTheEndingSearchAddingNothing) 
   EXPECT_EQ(form->StopFlag, -1);
   EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
   EXPECT_EQ(ui().List2->Items().Count(), 0);
+}
+
+// An archive of 21 MB of local headers, none of whose entries the mask
+// selects but the last: events run inside it too, and a stop there ends it
+// before that entry.
+TEST_F(LargeFileTest, AStopInsideALongArchiveEndsIt) {
+  const std::string local = "PK\x03\x04" + std::string(22, '\0');
+  const std::string header = local + Le16(1) + Le16(0) + "a";
+  std::string bomb;
+  for (int i = 0; i < 700000; ++i) bomb += header;
+  bomb += local + Le16(5) + Le16(0) + "z.txt";
+  tree.Write("z/bombe.zip", bomb);
+  ui().Text->SetText(QString());
+  ui().TextExclude->SetValue(0);
+  ui().MaskInZip->SetValue(1);
+  const Text archive = tree.Drive("z/bombe.zip");
+
+  InsideTheLargeFile(
+      [&](int pass) {
+        if (pass == 1) Press();
+      },
+      archive);
+  Search(tree.Drive("z"), u"*.txt");
+  pass_.reset();
+  EXPECT_EQ(inside_, 1);
+  EXPECT_EQ(Results(), std::vector<Text>{texts::kPlaceholder});
+  EXPECT_EQ(StatusText(), u"Fertig, keine Datein gefunden.");
+
+  // Not stopped, the archive is walked to its last entry.
+  Search(tree.Drive("z"), u"*.txt");
+  EXPECT_EQ(Results(), std::vector<Text>{archive + u"/z.txt"});
 }
 
 }  // namespace
