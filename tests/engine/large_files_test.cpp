@@ -263,6 +263,32 @@ TEST_F(LargeFiles, AStopInsideALargeFileLeavesItUnreadAndUnlisted) {
   EXPECT_LE(stopping.bytes_read, 16 * kMiB + 65526);
 }
 
+// The same inside a search within results: the file at hand is dropped
+// unread, and the items after it with it.
+TEST_F(LargeFiles, AStopInsideALargeFileEndsASearchWithinResults) {
+  const uint64_t size = uint64_t{4} << 30;
+  if (!WriteSparse(tree.Posix("gross.bin"), size, {{size - 1, "x"}})) {
+    GTEST_SKIP() << "no sparse file of 4 GB here";
+  }
+  tree.Write("klein.txt", "x");
+  window.SetCheck(CheckBox::kTextExclude, kChecked);
+  const Text file = D("gross.bin");
+  Prepare(u"*", u"nirgends");
+  window.list3 = {D("klein.txt"), file};
+  int passes_inside = 0;
+  window.on_events = [&] {
+    // The first pass is the preparation's, the second the first item's.
+    if (window.status == file && window.event_passes > 2 && ++passes_inside == 1) {
+      engine.StopFlag = -1;
+    }
+  };
+  engine.SearchResults();
+  EXPECT_EQ(passes_inside, 1);
+  EXPECT_EQ(window.list3, std::vector<Text>{texts::kPlaceholder});
+  EXPECT_TRUE(window.errlog.empty());
+  EXPECT_EQ(window.status, u"Fertig, keine Datein gefunden.");
+}
+
 // Devices and a FIFO named like archives, reached through links or as they
 // stand: neither the archive lister nor the text search opens one (strace
 // sees no open of any of them: a pseudo-terminal would be allocated by the
