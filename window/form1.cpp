@@ -25,6 +25,7 @@
 #include "platform/qt/drive_list.h"
 #include "platform/qt/item_list.h"
 #include "platform/qt/line_edit.h"
+#include "platform/qt/shown_text.h"
 #include "platform/qt/sorted_list.h"
 #include "platform/qt/twips.h"
 #include "window/form1_layout.h"
@@ -166,6 +167,7 @@ void Form1::ConnectEvents() {
           [this](int code) { List3_KeyPress(static_cast<int16_t>(code)); });
   connect(ui_.ErrLog, &ItemList::KeyPress, this,
           [this](int code) { ErrLog_KeyPress(static_cast<int16_t>(code)); });
+  AttachResultsMenu();
   connect(ui_.HilfeMaske, &QPushButton::clicked, this, &Form1::HilfeMaske_Click);
   connect(ui_.Hilfe, &QPushButton::clicked, this, &Form1::Hilfe_Click);
   connect(ui_.SaveNow, &QPushButton::clicked, this, [this] {
@@ -277,7 +279,7 @@ void Form1::SetCurrentItem(ListBox list, int index) {
 void Form1::SetResultsEnabled(bool enabled) { ui_.List3->setEnabled(enabled); }
 
 void Form1::SetStatus(const Text& text) {
-  ui_.Status->setText(Q(text));
+  ui_.Status->setText(ShownText(Q(text)));  // a path in it as the lists show it
   // The end-to-end tests drive the window from outside and cannot read the
   // label; with QUORVEX_STATUS_ON_STDERR set, each status text also goes to
   // standard error as one line. Off unless set.

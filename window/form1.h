@@ -153,6 +153,7 @@ class Form1 : public QWidget, public SearchWindow {
   void CenterOnScreen();
   void CopySelectedLines(ItemList& list);
   void SelectAllLines(ItemList& list);
+  void AttachResultsMenu();
   static Text ContainerPath(const Text& s);
   ItemList* ListFor(ListBox list);
   Text VerzText() const;

@@ -5,6 +5,7 @@
 #include "engine/search_texts.h"
 #include "platform/qt/check_box.h"
 #include "platform/qt/directory_list.h"
+#include "platform/qt/frame_centring.h"
 #include "platform/qt/item_list.h"
 #include "platform/qt/line_edit.h"
 #include "window/form1.h"
@@ -18,6 +19,7 @@ bool Form1::Form_Load(const Text& command_line_argument) {
   Loaded = -1;
   CenterOnScreen();
   show();
+  CentreAgainWhenFramed(*this, [this] { CenterOnScreen(); });
   LastDrive = u"c:";
   if (command_line_argument.size() > 1) {
     ui_.Verz->SetText(QString::fromStdU16String(command_line_argument));

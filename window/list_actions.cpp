@@ -6,6 +6,7 @@
 #include "platform/qt/clipboard_box.h"
 #include "platform/qt/desktop_open.h"
 #include "platform/qt/item_list.h"
+#include "platform/qt/result_actions.h"
 #include "window/form1.h"
 #include "window/window_texts.h"
 
@@ -77,5 +78,19 @@ void Form1::CopySelectedLines(ItemList& list) {
 }
 
 void Form1::SelectAllLines(ItemList& list) { list.SelectAll(); }
+
+// The context menu and the drag of the results run the same actions.
+void Form1::AttachResultsMenu() {
+  AttachResultActions(*ui_.List3, opener_,
+                      {.open = [this] { List3_DblClick(); },
+                       .copy = [this] { CopySelectedLines(*ui_.List3); },
+                       .select_all = [this] { SelectAllLines(*ui_.List3); },
+                       .file_of = [this](const QString& item) -> std::optional<QUrl> {
+                         std::optional<std::string> posix =
+                             PosixPathOf(fs_, ContainerPath(item.toStdU16String()));
+                         if (!posix) return std::nullopt;
+                         return FileUrl(*posix);
+                       }});
+}
 
 }  // namespace quorvex

@@ -1,13 +1,23 @@
 #include "platform/qt/desktop_open.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDesktopServices>
 
 #include "platform/paths.h"
+#include "window/window_texts.h"
 
 namespace quorvex {
 
-void QtDesktopOpener::Open(const QUrl& url) { (void)QDesktopServices::openUrl(url); }
+// Qt answers false only when it finds no program to hand the file to (or
+// cannot start the one it found); whether the file then opens is not known
+// here.
+void QtDesktopOpener::Open(const QUrl& url) {
+  if (QDesktopServices::openUrl(url) || !messages_) return;
+  messages_->Show(QApplication::activeWindow(), QString::fromUtf16(window_texts::kNoOpenAction),
+                  QString::fromUtf16(window_texts::kAppTitle), MessageButtons::kOk,
+                  MessageIcon::kNone);
+}
 
 QUrl FileUrl(const std::string& posix_path) {
   QByteArray bytes(posix_path.data(), static_cast<qsizetype>(posix_path.size()));

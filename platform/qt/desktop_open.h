@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "platform/file_system.h"
+#include "platform/qt/message_box.h"
 
 namespace quorvex {
 
@@ -18,9 +19,17 @@ class DesktopOpener {
   virtual void Open(const QUrl& url) = 0;
 };
 
+// The desktop's open action. A file that the program handed over and that
+// then fails to open is the desktop's to report; but where the desktop has
+// no open action at all (xdg-open is missing), every open would fail
+// unseen, so that alone is said in a message box.
 class QtDesktopOpener : public DesktopOpener {
  public:
+  explicit QtDesktopOpener(MessageBoxes* messages = nullptr) : messages_(messages) {}
   void Open(const QUrl& url) override;
+
+ private:
+  MessageBoxes* messages_;
 };
 
 // A file: URL for a POSIX path given as bytes. Bytes that are not UTF-8 stay

@@ -286,6 +286,22 @@ TEST_F(SearchStartTest, TheViewSwitchSelectionAndCopyWorkWhileTheSearchGoesOn) {
   EXPECT_TRUE(ui().List3->isVisible());
 }
 
+// A run too short for the list to catch up while it runs still ends with
+// its last item in view, once the view has caught up.
+TEST_F(SearchStartTest, AutoTrackBringsTheLastItemIntoViewAfterShortAndLongRuns) {
+  for (int files : {5, 47, 48, 600}) {
+    MakeManyFiles(files);
+    Search(Many(), u"*");
+    ItemList& list = *ui().List3;
+    ASSERT_EQ(list.Count(), files);
+    QTest::qWait(3 * ItemList::kRefreshIntervalMs);
+    const QRect last = list.visualRect(list.model()->index(files - 1, 0));
+    EXPECT_EQ(list.CurrentRow(), files - 1) << files;
+    EXPECT_TRUE(list.viewport()->rect().contains(last))
+        << files << " files: row at " << last.y() << ", viewport " << list.viewport()->height();
+  }
+}
+
 TEST_F(SearchStartTest, AutoTrackOffLeavesTheCurrentItemAlone) {
   MakeManyFiles(20);
   ui().AutoTrack->SetValue(0);
