@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/code_page.h"
+#include "engine/paced_input_file.h"
 #include "engine/zip_entries.h"
 #include "engine/zip_reader.h"
 
@@ -38,11 +39,14 @@ void TestContents(FileAccess& files, const Text& path, const FileTests& tests,
     if (opened.error() != kNotRegularFile) sink.Failed(path, opened.error());
     return;
   }
-  InputFile& file = **opened;
-  if (!sink.TakesContents(file.Size())) {
-    (void)file.Close();
+  if (!sink.TakesContents((*opened)->Size())) {
+    (void)(*opened)->Close();
     return;
   }
+  // A stop during a long file leaves it unread: it is not listed, whatever
+  // TextExclude says, and no error line is written.
+  std::unique_ptr<InputFile> paced = sink.Pace(std::move(*opened), path);
+  InputFile& file = *paced;
   const size_t carry_max = matcher.Carry();
   buffer.resize(carry_max + kChunk);
   uint8_t* data = buffer.data();
@@ -53,7 +57,7 @@ void TestContents(FileAccess& files, const Text& path, const FileTests& tests,
     Result<size_t> got = file.Read(data + carry, kChunk);
     if (!got) {
       (void)file.Close();
-      sink.Failed(path, got.error());
+      if (got.error() != kReadLeft) sink.Failed(path, got.error());
       return;
     }
     const size_t n = carry + *got;
@@ -80,36 +84,41 @@ void TestContents(FileAccess& files, const Text& path, const FileTests& tests,
 // Nothing met inside an archive is an error line: a file that is no archive,
 // a truncated or malformed one only ends the walk. A file that cannot be
 // opened or read is one line, and the entries listed before a failed read
-// stay.
+// stay; where the hit step has just written the line for the same file, it
+// is not written twice. A stop ends the walk before the next entry, the cap
+// after the entry that reached it; every 16 MiB read, events run as inside a
+// searched file.
 void ListArchive(FileAccess& files, const Text& path, const FileTests& tests, ReportSink& sink) {
+  if (sink.Stopped()) return;
   Result<std::unique_ptr<InputFile>> opened = files.OpenRead(path);
   if (!opened) {
-    if (opened.error() != kNotRegularFile) sink.Failed(path, opened.error());
+    if (opened.error() != kNotRegularFile) sink.FailedOnce(path, opened.error(), false);
     return;
   }
-  InputFile& archive = **opened;
-  if (!sink.TakesArchive(archive.Size())) {
-    (void)archive.Close();
+  if (!sink.TakesArchive((*opened)->Size())) {
+    (void)(*opened)->Close();
     return;
   }
+  std::unique_ptr<InputFile> paced = sink.Pace(std::move(*opened), path);
+  InputFile& archive = *paced;
   Text item = path + u'/';
   const size_t prefix = item.size();
   Text test_name;
   const CodePage& page = SystemCodePage();
   Result<void> walked = WalkZipEntries(archive, [&](std::string_view stored_name) {
+    if (sink.Stopped()) return false;
     item.resize(prefix);
     item += page.Decode(stored_name);
     test_name = EntryBaseName(TextView(item).substr(prefix));
     LowerInPlace(test_name);
-    if (Selected(tests.mask && tests.mask->Matches(test_name), tests.mask_exclude)) {
-      sink.ListedEntry(item, stored_name);
-    }
+    if (!Selected(tests.mask && tests.mask->Matches(test_name), tests.mask_exclude)) return true;
+    return sink.ListedEntry(item, stored_name);
   });
   Result<void> closed = archive.Close();
   if (!walked) {
-    sink.Failed(path, walked.error());
+    if (walked.error() != kReadLeft) sink.FailedOnce(path, walked.error(), false);
   } else if (!closed) {
-    sink.Failed(path, closed.error());
+    sink.FailedOnce(path, closed.error(), true);
   }
 }
 

@@ -32,9 +32,21 @@ class ReportSink {
   virtual ~ReportSink() = default;
   virtual void Listed(const Text& item) = 0;
   virtual void Failed(const Text& path, int error) = 0;
+  // A failure of the archive step: no line when the one before is for the
+  // same file (the hit step could not open it either). closing: the close.
+  virtual void FailedOnce(const Text& path, int error, bool closing) = 0;
   // An archive entry to list: item is the archive's path, "/" and the entry's
-  // name as stored, decoded through the code page.
-  virtual void ListedEntry(const Text& item, std::string_view /*stored_name*/) { Listed(item); }
+  // name as stored, decoded through the code page. False ends the archive's
+  // walk (the lists reached the cap).
+  virtual bool ListedEntry(const Text& item, std::string_view stored_name) = 0;
+  // Whether a stop was requested: the archive step is not begun, and an
+  // archive's walk ends before its next entry.
+  virtual bool Stopped() { return false; }
+  // The opened file as it is to be read: on the engine's thread with a pass
+  // of events every 16 MiB.
+  virtual std::unique_ptr<InputFile> Pace(std::unique_ptr<InputFile> file, const Text& /*path*/) {
+    return file;
+  }
   // Whether to go on with an archive, or a file to search, of this size once
   // it is open. A worker leaves a large one to the engine's thread, which
   // reports as it reads (and alone may let window events run inside a file).

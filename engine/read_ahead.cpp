@@ -120,19 +120,30 @@ void SearchEngine::CommitJob(JobRing& ring, uint32_t seq) {
     RunJob(ring.inputs(), job, read_buffer_, reporter);
   } else {
     ring.WaitDone(seq);
+    // The findings as the run on one thread reports them: the archive step
+    // is not begun after a stop at this entry's tick, and its walk ends at
+    // the entry that reaches the cap (only the close is still reported).
     Text entry;
     const CodePage& page = SystemCodePage();
+    bool archive_begun = false, archive_skipped = false, capped = false;
     for (const FileReport& r : job.reports) {
+      if (r.archive && !archive_begun) {
+        archive_begun = true;
+        archive_skipped = StopFlag != 0;
+      }
+      if (r.archive && (archive_skipped || (capped && !r.closing))) continue;
       const Text* item = &job.path;
       if (r.kind == FileReport::kItem) item = &r.item;
       if (r.kind == FileReport::kEntry) {
         entry.assign(job.path);
         entry += u'/';
         entry += page.Decode(r.stored_name);
-        item = &entry;
-      }
-      if (r.error == 0) {
+        AppendResult(entry);
+        capped = CapReached();
+      } else if (r.error == 0) {
         AppendResult(*item);
+      } else if (r.archive) {
+        TranslateErrOnce(*item, r.error);
       } else {
         TranslateErr(*item, r.error);
       }
@@ -168,6 +179,8 @@ void SearchEngine::CommitInOrder(JobRing& ring, Progress& progress, WalkOne& wal
       CommitJob(ring, at.job);
     }
     queue.PopFront();
+    // A run started at a pass inside a file has the lists now.
+    if (RunReplaced(progress)) break;
     CapCheck();
     if (StopFlag == 0) fill();
   }

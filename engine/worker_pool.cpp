@@ -29,22 +29,15 @@ class ConcurrentAccess : public FileAccess {
 class RecordingSink : public ReportSink {
  public:
   RecordingSink(FileJob& job, std::atomic<size_t>& held) : job_(job), held_(held) {}
-  void Listed(const Text& item) override {
-    if (&item == &job_.path) {
-      Keep(FileReport{FileReport::kJobPath, 0, {}, {}});
-    } else {
-      Keep(FileReport{FileReport::kItem, 0, item, {}});
-    }
+  void Listed(const Text& item) override { KeepItem(item, 0, false, false); }
+  void Failed(const Text& path, int error) override { KeepItem(path, error, false, false); }
+  void FailedOnce(const Text& path, int error, bool closing) override {
+    KeepItem(path, error, true, closing);
   }
-  void Failed(const Text& path, int error) override {
-    if (&path == &job_.path) {
-      Keep(FileReport{FileReport::kJobPath, error, {}, {}});
-    } else {
-      Keep(FileReport{FileReport::kItem, error, path, {}});
-    }
-  }
-  void ListedEntry(const Text&, std::string_view stored_name) override {
-    Keep(FileReport{FileReport::kEntry, 0, {}, std::string(stored_name)});
+  // The cap and a stop are the engine's thread's to apply, as it reports.
+  bool ListedEntry(const Text&, std::string_view stored_name) override {
+    Keep(FileReport{FileReport::kEntry, true, false, 0, {}, std::string(stored_name)});
+    return true;
   }
   bool TakesArchive(uint64_t size) override {
     if (size <= kLargeArchive) return true;
@@ -71,6 +64,13 @@ class RecordingSink : public ReportSink {
     job_.redo = true;
   }
 
+  void KeepItem(const Text& item, int error, bool archive, bool closing) {
+    if (&item == &job_.path) {
+      Keep(FileReport{FileReport::kJobPath, archive, closing, error, {}, {}});
+    } else {
+      Keep(FileReport{FileReport::kItem, archive, closing, error, item, {}});
+    }
+  }
   void Keep(FileReport report) {
     if (job_.redo) return;
     const size_t bytes =

@@ -46,6 +46,8 @@ class Doorbell {
 struct FileReport {
   enum Kind : uint8_t { kJobPath, kItem, kEntry };
   Kind kind = kJobPath;
+  bool archive = false;  // of the archive step
+  bool closing = false;  // the archive's close failed
   int error = 0;
   Text item;                // kItem
   std::string stored_name;  // kEntry

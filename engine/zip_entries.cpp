@@ -12,8 +12,9 @@ Text EntryBaseName(TextView name) {
   return Text(name.substr(slash + 1));
 }
 
-// No events run while one archive is walked, so the mask and MaskExclude
-// cannot change before it is done.
+// The mask and MaskExclude are disabled while a run goes on, so they stay as
+// they are read here; a run started at a pass inside the archive ends this
+// one's walk (ListArchive).
 void SearchEngine::ListZipEntries(const Text& path) {
   FileTests tests;
   tests.mask = MaskFor(window_.MaskText());
@@ -21,6 +22,20 @@ void SearchEngine::ListZipEntries(const Text& path) {
   DiskAccess disk(fs_);
   Reporter reporter(*this);
   ListArchive(disk, path, tests, reporter);
+}
+
+// One line per failed file: the hit step may have written this file's line
+// just before.
+void SearchEngine::TranslateErrOnce(const Text& path, int el) {
+  const int count = window_.ItemCount(ListBox::kErrLog);
+  if (count > 0) {
+    const Text last = window_.Item(ListBox::kErrLog, count - 1);
+    if (last.size() > path.size() && last.compare(0, path.size(), path) == 0 &&
+        last[path.size()] == u'\t') {
+      return;
+    }
+  }
+  TranslateErr(path, el);
 }
 
 }  // namespace quorvex

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "engine/search_texts.h"
-#include "tests/support/faulty_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/check_box.h"
 #include "platform/qt/clipboard_box.h"
@@ -28,6 +27,7 @@
 #include "platform/qt/item_list.h"
 #include "platform/qt/line_edit.h"
 #include "platform/qt/sorted_list.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_tree.h"
 #include "window/form1.h"
 #include "window/window_texts.h"
@@ -71,6 +71,24 @@ inline QString Q(const Text& text) { return QString::fromStdU16String(text); }
 inline Text T(const QString& text) { return text.toStdU16String(); }
 
 inline constexpr QEvent::Type kEventPass = static_cast<QEvent::Type>(QEvent::User + 17);
+
+// Runs action at every pass of pending events while it lives, as input that
+// keeps arriving during a search would. The event is posted again only after
+// the action, so passes nested inside the action do not see it.
+class EachEventPass : public QObject {
+ public:
+  explicit EachEventPass(std::function<void()> action) : action_(std::move(action)) { Post(); }
+  bool event(QEvent* event) override {
+    if (event->type() != kEventPass) return QObject::event(event);
+    action_();
+    Post();
+    return true;
+  }
+
+ private:
+  void Post() { QCoreApplication::postEvent(this, new QEvent(kEventPass)); }
+  std::function<void()> action_;
+};
 
 class WindowTest : public ::testing::Test {
  protected:
