@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/form_settings.h"
+#include "window/form_settings.h"
 #include "integrity/self_check.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/qt/desktop_open.h"
-#include "platform/qt/message_box.h"
+#include "toolkit/qt/desktop_open.h"
+#include "toolkit/qt/message_box.h"
 #include "window/form1.h"
 
 namespace {

@@ -16,9 +16,9 @@
 
 #include "base/text.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/qt/check_box.h"
-#include "platform/qt/item_list.h"
-#include "platform/qt/line_edit.h"
+#include "toolkit/qt/check_box.h"
+#include "toolkit/qt/item_list.h"
+#include "toolkit/qt/line_edit.h"
 #include "window/form1.h"
 
 namespace {

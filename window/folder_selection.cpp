@@ -2,9 +2,9 @@
 // DirBox kept in agreement through their change events, which run nested
 // and end because each control raises no event for the value it shows.
 #include "platform/paths.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/drive_list.h"
-#include "platform/qt/line_edit.h"
+#include "toolkit/qt/directory_list.h"
+#include "toolkit/qt/drive_list.h"
+#include "toolkit/qt/line_edit.h"
 #include "window/form1.h"
 #include "window/window_texts.h"
 

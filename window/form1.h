@@ -13,8 +13,8 @@
 #include "engine/search_engine.h"
 #include "engine/search_window.h"
 #include "platform/file_system.h"
-#include "platform/qt/desktop_open.h"
-#include "platform/qt/message_box.h"
+#include "toolkit/qt/desktop_open.h"
+#include "toolkit/qt/message_box.h"
 
 class QLabel;
 class QPushButton;

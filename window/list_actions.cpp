@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "platform/qt/clipboard_box.h"
-#include "platform/qt/desktop_open.h"
-#include "platform/qt/item_list.h"
+#include "toolkit/qt/clipboard_box.h"
+#include "toolkit/qt/desktop_open.h"
+#include "toolkit/qt/item_list.h"
 #include "window/form1.h"
 #include "window/window_texts.h"
 

@@ -4,11 +4,11 @@
 
 #include "engine/mask_match.h"
 #include "engine/search_texts.h"
-#include "platform/qt/check_box.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/drive_list.h"
-#include "platform/qt/item_list.h"
-#include "platform/qt/line_edit.h"
+#include "toolkit/qt/check_box.h"
+#include "toolkit/qt/directory_list.h"
+#include "toolkit/qt/drive_list.h"
+#include "toolkit/qt/item_list.h"
+#include "toolkit/qt/line_edit.h"
 #include "window/form1.h"
 #include "window/window_texts.h"
 

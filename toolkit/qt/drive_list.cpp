@@ -1,4 +1,4 @@
-#include "platform/qt/drive_list.h"
+#include "toolkit/qt/drive_list.h"
 
 namespace quorvex {
 

@@ -2,7 +2,7 @@
 // load applies, the defaults, the start directory against the command
 // line, and the close request with the settings behind it. Each test keeps
 // its settings file beside an executable path of its own temporary tree.
-#include "app/form_settings.h"
+#include "window/form_settings.h"
 
 #include <array>
 #include <filesystem>

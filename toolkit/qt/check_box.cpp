@@ -1,4 +1,4 @@
-#include "platform/qt/check_box.h"
+#include "toolkit/qt/check_box.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/item_list.h"
+#include "toolkit/qt/item_list.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

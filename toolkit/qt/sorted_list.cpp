@@ -1,4 +1,4 @@
-#include "platform/qt/sorted_list.h"
+#include "toolkit/qt/sorted_list.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/desktop_open.h"
+#include "toolkit/qt/desktop_open.h"
 
 #include <QByteArray>
 #include <QDesktopServices>

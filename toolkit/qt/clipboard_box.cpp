@@ -1,4 +1,4 @@
-#include "platform/qt/clipboard_box.h"
+#include "toolkit/qt/clipboard_box.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -8,14 +8,14 @@
 #include <QWidget>
 
 #include "platform/file_system.h"
-#include "platform/qt/check_box.h"
-#include "platform/qt/clipboard_box.h"
-#include "platform/qt/directory_list.h"
-#include "platform/qt/drive_list.h"
-#include "platform/qt/item_list.h"
-#include "platform/qt/line_edit.h"
-#include "platform/qt/sorted_list.h"
-#include "platform/qt/twips.h"
+#include "toolkit/qt/check_box.h"
+#include "toolkit/qt/clipboard_box.h"
+#include "toolkit/qt/directory_list.h"
+#include "toolkit/qt/drive_list.h"
+#include "toolkit/qt/item_list.h"
+#include "toolkit/qt/line_edit.h"
+#include "toolkit/qt/sorted_list.h"
+#include "toolkit/qt/twips.h"
 
 namespace quorvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/line_edit.h"
+#include "toolkit/qt/line_edit.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "platform/qt/directory_list.h"
+#include "toolkit/qt/directory_list.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "app/form_settings.h"
+#include "window/form_settings.h"
 
 #include <optional>
 #include <utility>
 
 #include "app/settings/settings_file.h"
-#include "platform/qt/check_box.h"
-#include "platform/qt/line_edit.h"
+#include "toolkit/qt/check_box.h"
+#include "toolkit/qt/line_edit.h"
 
 namespace quorvex {
 namespace {
