@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "window/form_settings.h"
 #include "integrity/self_check.h"
 #include "platform/posix/posix_file_system.h"
 #include "toolkit/qt/desktop_open.h"
+#include "toolkit/qt/form1_window.h"
 #include "toolkit/qt/message_box.h"
-#include "window/form1.h"
+#include "window/form_settings.h"
 
 namespace {
 
@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
   quorvex::PosixFileSystem fs;
   quorvex::QtMessageBoxes messages;
   quorvex::QtDesktopOpener opener;
-  quorvex::Form1 form(fs, messages, opener);
+  quorvex::Form1Window window(fs, messages, opener);
+  messages.SetParent(&window);
+  quorvex::Form1& form = window.logic();
   quorvex::FormSettings settings(form);
   form.SetHooks(settings.Hooks([verdict] { return quorvex::StartAllowed(verdict); }));
 

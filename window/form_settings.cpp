@@ -4,21 +4,13 @@
 #include <utility>
 
 #include "app/settings/settings_file.h"
-#include "toolkit/qt/check_box.h"
-#include "toolkit/qt/line_edit.h"
 
 namespace quorvex {
 namespace {
 
-Text TextOf(const LimitedLineEdit& box) { return box.text().toStdU16String(); }
-
-void SetText(LimitedLineEdit& box, const Text& text) {
-  box.SetText(QString::fromStdU16String(text));
-}
-
 // A value the box does not take leaves it as it was; the read has failed
 // then, and ResetSettings follows.
-void SetValue(TriStateCheckBox& box, const std::optional<int>& value) {
+void SetValue(CheckBoxControl& box, const std::optional<int>& value) {
   if (value) (void)box.SetValue(*value);
 }
 
@@ -37,12 +29,12 @@ void FormSettings::BuildCfgPath() {
 void FormSettings::SaveSettings() {
   const Form1Controls& ui = form_.ui();
   SettingsValues values;
-  values.verz = TextOf(*ui.Verz);
+  values.verz = ui.Verz->GetText();
   values.rekursiv = ui.Rekursiv->Value();
-  values.mask = TextOf(*ui.Mask);
+  values.mask = ui.Mask->GetText();
   values.mask_exclude = ui.MaskExclude->Value();
   values.mask_in_zip = ui.MaskInZip->Value();
-  values.text = TextOf(*ui.Text);
+  values.text = ui.Text->GetText();
   values.text_exclude = ui.TextExclude->Value();
   values.text_case_sensiv = ui.TextCaseSensiv->Value();
   values.auto_track = ui.AutoTrack->Value();
@@ -52,18 +44,20 @@ void FormSettings::SaveSettings() {
 
 void FormSettings::ResetSettings() {
   const Form1Controls& ui = form_.ui();
-  // Without a drive c: to ask, the start directory stays as it is.
+  const SettingsValues defaults;
+  // The start directory is the current directory of drive c:; without a
+  // drive c: to ask, it stays as it is.
   Result<Text> drive_c = form_.file_system().CurrentDirectory(u'c');
-  if (drive_c) SetText(*ui.Verz, *drive_c);
-  (void)ui.Rekursiv->SetValue(0);
-  SetText(*ui.Mask, u"*");
-  (void)ui.MaskExclude->SetValue(0);
-  (void)ui.MaskInZip->SetValue(0);
-  SetText(*ui.Text, Text());
-  (void)ui.TextCaseSensiv->SetValue(1);
-  (void)ui.TextExclude->SetValue(0);
-  (void)ui.AutoTrack->SetValue(1);
-  (void)ui.DoSaveSettings->SetValue(1);
+  if (drive_c) ui.Verz->SetText(*drive_c);
+  (void)ui.Rekursiv->SetValue(defaults.rekursiv);
+  ui.Mask->SetText(defaults.mask);
+  (void)ui.MaskExclude->SetValue(defaults.mask_exclude);
+  (void)ui.MaskInZip->SetValue(defaults.mask_in_zip);
+  ui.Text->SetText(defaults.text);
+  (void)ui.TextCaseSensiv->SetValue(defaults.text_case_sensiv);
+  (void)ui.TextExclude->SetValue(defaults.text_exclude);
+  (void)ui.AutoTrack->SetValue(defaults.auto_track);
+  (void)ui.DoSaveSettings->SetValue(defaults.do_save_settings);
 }
 
 void FormSettings::LoadSettings() {
@@ -72,13 +66,13 @@ void FormSettings::LoadSettings() {
   // A start directory from the command line comes first; a stored one that
   // is gone is passed over without a word.
   if (TrimSpaces(form_.CommandLineArgument()).empty() && form_.PathExists(read.verz_as_read)) {
-    SetText(*ui.Verz, read.verz);
+    ui.Verz->SetText(read.verz);
   }
   SetValue(*ui.Rekursiv, read.rekursiv);
-  SetText(*ui.Mask, read.mask);
+  ui.Mask->SetText(read.mask);
   SetValue(*ui.MaskExclude, read.mask_exclude);
   SetValue(*ui.MaskInZip, read.mask_in_zip);
-  SetText(*ui.Text, read.text);
+  ui.Text->SetText(read.text);
   SetValue(*ui.TextExclude, read.text_exclude);
   SetValue(*ui.TextCaseSensiv, read.text_case_sensiv);
   SetValue(*ui.AutoTrack, read.auto_track);

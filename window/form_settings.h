@@ -19,26 +19,27 @@ class FormSettings {
   // (tests keep their file in a directory of their own this way).
   FormSettings(Form1& form, Text executable_path);
 
-  // Full path of the settings file; built by BuildCfgPath (load step 11).
+  // Full path of the settings file; built by BuildCfgPath as the load ends.
   Text CfgPath;
 
   void BuildCfgPath();
   // The ten values as the window holds them now; a failed write is silent
   // and keeps the previous file.
   void SaveSettings();
-  // The defaults; the file is left alone.
+  // The defaults of SettingsValues, the start directory the current one of
+  // drive c:; the file is left alone.
   void ResetSettings();
   // Reads the file into the window, and falls back to ResetSettings when
   // anything about the read failed.
   void LoadSettings();
 
   // What the window's load, SaveNow, defaults and close run. integrity_check
-  // is load step 1 (may be empty).
+  // is the load's first step (may be empty).
   Form1Hooks Hooks(std::function<bool()> integrity_check);
 
  private:
   Form1& form_;
-  Text executable_path_;  // empty: ask the file system at step 11
+  Text executable_path_;  // empty: ask the file system when the path is built
 };
 
 }  // namespace quorvex

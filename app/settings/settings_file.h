@@ -20,8 +20,9 @@ namespace quorvex {
 
 // The ten settings in the order of the file's lines, named after the
 // window's controls. A check box holds 0 (unchecked), 1 (checked) or
-// 2 (greyed). The initial values are those ResetSettings gives, except the
-// start directory, which is the current directory of drive c:.
+// 2 (greyed). The initial values are the defaults, the one table of them
+// that ResetSettings applies; the start directory, left empty here, is then
+// the current directory of drive c:.
 struct SettingsValues {
   Text verz;                 // line 1
   int rekursiv = 0;          // line 2

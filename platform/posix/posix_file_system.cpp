@@ -54,7 +54,8 @@ bool ParentMissing(const std::string& posix_path) {
 
 class PosixListing : public DirListing {
  public:
-  PosixListing(DIR* dir, std::function<void()> on_close) : dir_(dir), on_close_(std::move(on_close)) {}
+  PosixListing(DIR* dir, std::function<void()> on_close)
+      : dir_(dir), on_close_(std::move(on_close)) {}
   ~PosixListing() override {
     on_close_();
     closedir(dir_);
@@ -211,7 +212,7 @@ int PosixFileSystem::ErrorFor(int error_code, const Text& path) {
 
 Result<std::string> PosixFileSystem::ToPosix(const Text& path) {
   if (path.size() < 2 || path[1] != u':') return FileError{64};
-  char16_t letter = path[0] >= u'A' && path[0] <= u'Z' ? static_cast<char16_t>(path[0] + 32) : path[0];
+  const char16_t letter = LowerDriveLetter(path[0]);
   const Drive* drive = FindDrive(letter);
   if (!drive) return FileError{68};
   if (const std::optional<std::string> plain = PlainPosix(path, *drive)) return *plain;
@@ -230,6 +231,23 @@ Result<std::string> PosixFileSystem::ToPosix(const Text& path) {
 
 Text PosixFileSystem::FromPosix(const std::string& posix_path) {
   return DriveFormOf(NormalisePosix(posix_path, WorkingDirectory()), drives_);
+}
+
+char16_t PosixFileSystem::WorkingDrive() {
+  const Text here = FromPosix(WorkingDirectory());
+  return here.empty() ? u'c' : here[0];
+}
+
+Result<std::string> PosixFileSystem::ToSystemPath(const Text& path) {
+  // A relative path goes against the current directory as CurrentDirectory
+  // finds it: one that has vanished leaves the drive at its root.
+  if (const std::optional<char16_t> letter = DriveLetterOf(path)) (void)CurrentDirectory(*letter);
+  return ToPosix(path);
+}
+
+Text PosixFileSystem::DriveFormOfSystemPath(const Text& typed) {
+  if (typed.empty() || typed[0] != u'/') return Text();
+  return FromPosix(Utf8Encode(typed));
 }
 
 std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, bool is_start) {
@@ -286,7 +304,8 @@ bool PosixFileSystem::StillBelowItsParent(const Text& directory, int fd) const {
 
 bool PosixFileSystem::InListedDirectory(const Text& path, std::string& name) const {
   const size_t n = listed_directory_.size();
-  if (listed_fd_ < 0 || path.size() <= n || path.compare(0, n, listed_directory_) != 0) return false;
+  if (listed_fd_ < 0 || path.size() <= n || path.compare(0, n, listed_directory_) != 0)
+    return false;
   TextView rest = TextView(path).substr(n);
   if (rest == u"." || rest == u"..") return false;
   for (char16_t c : rest) {
@@ -348,7 +367,7 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
 }
 
 Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {
-  if (drive_letter >= u'A' && drive_letter <= u'Z') drive_letter = static_cast<char16_t>(drive_letter + 32);
+  drive_letter = LowerDriveLetter(drive_letter);
   const Drive* drive = FindDrive(drive_letter);
   if (!drive) return FileError{68};
   struct stat st {};
@@ -372,7 +391,7 @@ Result<void> PosixFileSystem::MakeCurrent(const Text& directory) {
   if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
   if (!S_ISDIR(st.st_mode)) return FileError{76};
   if (access(posix->c_str(), X_OK) != 0) return FileError{ErrorNumberOf(errno)};
-  auto current = current_.find(static_cast<char16_t>(directory[0] | 0x20));
+  auto current = current_.find(LowerDriveLetter(directory[0]));
   std::optional<DrivePath> parsed =
       ParseDrivePath(directory, current == current_.end() ? nullptr : &current->second);
   current_[parsed->letter] = RenderDrivePath(*parsed);

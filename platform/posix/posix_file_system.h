@@ -4,8 +4,8 @@
 #include <sys/types.h>
 
 #include <map>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -28,6 +28,9 @@ class PosixFileSystem : public FileSystem {
   std::vector<Drive> Drives() override { return drives_; }
   Result<Text> CurrentDirectory(char16_t drive_letter) override;
   Result<void> MakeCurrent(const Text& directory) override;
+  char16_t WorkingDrive() override;
+  Result<std::string> ToSystemPath(const Text& path) override;
+  Text DriveFormOfSystemPath(const Text& typed) override;
   Text ExecutablePath() override;
   Result<std::string> ReadSmallFile(const Text& path) override;
   Result<void> ReplaceFile(const Text& path, const std::string& contents) override;

@@ -57,7 +57,7 @@ TEST_F(FolderSelectionTest, PathExistsAcceptsEnterableDirectoriesAndLeavesTheCur
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8Encode(c.path));
-    EXPECT_EQ(form->PathExists(c.path), c.expected);
+    EXPECT_EQ(form->logic().PathExists(c.path), c.expected);
     EXPECT_EQ(CurrentOf(u'c'), c_before);
     EXPECT_EQ(CurrentOf(u'd'), u"d:\\x");
   }
@@ -74,7 +74,7 @@ TEST_F(FolderSelectionTest, APathOnAnotherDriveMovesTheListsToThatDrivesCurrentD
   EXPECT_EQ(DriveShown(), u"d:");
   EXPECT_EQ(ui().DirBox->Path(), u"d:\\x");
   EXPECT_EQ(Verz(), u"d:\\x");
-  EXPECT_EQ(form->LastDrive, u"d:");
+  EXPECT_EQ(form->logic().LastDrive, u"d:");
 
   Paste(u"d:\\x\\y");
   EXPECT_EQ(ui().DirBox->Path(), u"d:\\x\\y");
@@ -127,7 +127,7 @@ TEST_F(FolderSelectionTest, PickingADriveOpensItsCurrentDirectory) {
   EXPECT_EQ(ui().LWBox->Value(), u"e: [" + Utf8Decode(tree.Posix("e")) + u"]");
   EXPECT_EQ(ui().DirBox->Path(), u"e:\\");
   EXPECT_EQ(Verz(), u"e:\\");
-  EXPECT_EQ(form->LastDrive, u"e:");
+  EXPECT_EQ(form->logic().LastDrive, u"e:");
   EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -141,7 +141,7 @@ TEST_F(FolderSelectionTest, AnUnreadableDriveIsRefusedWithAMessageAndTheListGoes
                 QStringLiteral("BÄH! - Das Laufwerk mag ich nicht! ...oder es mag mich nicht :)")});
   EXPECT_EQ(messages.shown[0].buttons, MessageButtons::kOk);
   EXPECT_EQ(DriveShown(), u"c:");
-  EXPECT_EQ(form->LastDrive, u"c:");
+  EXPECT_EQ(form->logic().LastDrive, u"c:");
   EXPECT_EQ(ui().DirBox->Path(), CurrentOf(u'c'));
   EXPECT_EQ(Verz(), CurrentOf(u'c'));
 }
@@ -151,14 +151,14 @@ TEST_F(FolderSelectionTest, AnUnreadableDriveIsRefusedWithAMessageAndTheListGoes
 // list goes to c:.
 TEST_F(FolderSelectionTest, WhenTheFallbackFailsTooTheDriveListGoesToC) {
   QTest::keyClick(ui().LWBox, Qt::Key_End);  // e:, which works
-  ASSERT_EQ(form->LastDrive, u"e:");
+  ASSERT_EQ(form->logic().LastDrive, u"e:");
   fs.Add({FsOperation::kCurrentDirectory, u"d:", 71});
   fs.Add({FsOperation::kCurrentDirectory, u"e:", 71});
 
   QTest::keyClick(ui().LWBox, Qt::Key_Up);  // d:
   EXPECT_EQ(messages.shown.size(), 2u);     // d:, then e: on the way back
   EXPECT_EQ(DriveShown(), u"c:");
-  EXPECT_EQ(form->LastDrive, u"c:");
+  EXPECT_EQ(form->logic().LastDrive, u"c:");
   EXPECT_EQ(ui().DirBox->Path(), CurrentOf(u'c'));
   EXPECT_EQ(Verz(), CurrentOf(u'c'));
 }
@@ -210,14 +210,14 @@ TEST(FolderSelectionStart, AFailedFirstDriveChangeReturnsToCWhateverDriveTheWind
   PosixFileSystem fs({{u'c', "/"}, {u'd', tree.Posix("d")}, {u'e', tree.Posix("e")}});
   ScriptedMessages messages;
   RecordingOpener opener;
-  Form1 form(fs, messages, opener);
+  Form1Window form(fs, messages, opener);
   ASSERT_EQ(chdir(before), 0);
 
-  ASSERT_TRUE(form.Form_Load(u""));
+  ASSERT_TRUE(form.logic().Form_Load(u""));
   EXPECT_EQ(form.ui().LWBox->Value().substr(0, 2), u"d:");
   EXPECT_EQ(form.ui().DirBox->Path(), u"d:\\x");
   EXPECT_EQ(T(form.ui().Verz->text()), u"d:\\x");
-  EXPECT_EQ(form.LastDrive, u"c:");
+  EXPECT_EQ(form.logic().LastDrive, u"c:");
 
   tree.Remove("e");
   QTest::keyClick(form.ui().LWBox, Qt::Key_Down);  // e:

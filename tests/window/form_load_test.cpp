@@ -14,7 +14,7 @@ TEST_F(FormLoadTest, AnArgumentNamingADirectoryIsTakenAsTheDirectoryListRendersI
   Load(tree.Drive("briefe") + u"\\.\\alt\\");
   EXPECT_EQ(Verz(), tree.Drive("briefe/alt"));
   EXPECT_EQ(ui().DirBox->Path(), tree.Drive("briefe/alt"));
-  EXPECT_EQ(form->CommandLineArgument(), tree.Drive("briefe") + u"\\.\\alt\\");
+  EXPECT_EQ(form->logic().CommandLineArgument(), tree.Drive("briefe") + u"\\.\\alt\\");
 }
 
 TEST_F(FormLoadTest, AnArgumentThatNamesNoDirectoryLeavesTheStartDirectoryWithoutAMessage) {
@@ -23,7 +23,7 @@ TEST_F(FormLoadTest, AnArgumentThatNamesNoDirectoryLeavesTheStartDirectoryWithou
   for (const Text& argument :
        {Text(u"\"") + tree.Drive("briefe") + u"\"", Text(u"   "), Text(u"x"), tree.Drive("gone")}) {
     SCOPED_TRACE(Utf8Encode(argument));
-    WindowTest::form = std::make_unique<Form1>(fs, messages, opener);
+    WindowTest::form = std::make_unique<Form1Window>(fs, messages, opener);
     Load(argument);
     EXPECT_EQ(Verz(), start);
     EXPECT_EQ(Results(), std::vector<Text>{texts::kPlaceholder});
@@ -36,28 +36,28 @@ TEST_F(FormLoadTest, ADirectoryOnAnotherDriveEndsAsThatDrivesCurrentDirectory) {
   ASSERT_TRUE(fs.MakeCurrent(u"d:\\x"));
   Load(u"d:\\x\\y");
   EXPECT_EQ(Verz(), u"d:\\x");
-  EXPECT_EQ(form->LastDrive, u"d:");
+  EXPECT_EQ(form->logic().LastDrive, u"d:");
 }
 
 TEST_F(FormLoadTest, TheSettingsHookRunsLastOnAnIdleWindowAndTheCheckCanEndTheProgram) {
   bool idle_when_loading_settings = false;
   Form1Hooks hooks;
   hooks.LoadSettings = [&] {
-    idle_when_loading_settings = form->StopFlag == -1 && StatusText() == u"Fertig" &&
+    idle_when_loading_settings = form->logic().StopFlag == -1 && StatusText() == u"Fertig" &&
                                  form->isVisible() && Results().size() == 1;
   };
-  form->SetHooks(hooks);
+  form->logic().SetHooks(hooks);
   Load();
   EXPECT_TRUE(idle_when_loading_settings);
 
-  Form1 refused(fs, messages, opener);
+  Form1Window refused(fs, messages, opener);
   Form1Hooks check;
   check.IntegrityCheck = [] { return false; };
   check.LoadSettings = [] { ADD_FAILURE() << "settings read after a failed check"; };
-  refused.SetHooks(check);
-  EXPECT_FALSE(refused.Form_Load(u""));
+  refused.logic().SetHooks(check);
+  EXPECT_FALSE(refused.logic().Form_Load(u""));
   EXPECT_FALSE(refused.isVisible());
-  EXPECT_EQ(refused.Loaded, 0);
+  EXPECT_EQ(refused.logic().Loaded, 0);
 }
 
 }  // namespace

@@ -24,16 +24,16 @@ std::string FileOf(const std::vector<std::string>& lines) {
 struct Box {
   const char* name;
   size_t line;  // 1-based
-  TriStateCheckBox* Form1Controls::*box;
+  TriStateCheckBox* QtForm1Widgets::*box;
 };
 const Box kBoxes[] = {
-    {"Rekursiv", 2, &Form1Controls::Rekursiv},
-    {"MaskExclude", 4, &Form1Controls::MaskExclude},
-    {"MaskInZip", 5, &Form1Controls::MaskInZip},
-    {"TextExclude", 7, &Form1Controls::TextExclude},
-    {"TextCaseSensiv", 8, &Form1Controls::TextCaseSensiv},
-    {"AutoTrack", 9, &Form1Controls::AutoTrack},
-    {"DoSaveSettings", 10, &Form1Controls::DoSaveSettings},
+    {"Rekursiv", 2, &QtForm1Widgets::Rekursiv},
+    {"MaskExclude", 4, &QtForm1Widgets::MaskExclude},
+    {"MaskInZip", 5, &QtForm1Widgets::MaskInZip},
+    {"TextExclude", 7, &QtForm1Widgets::TextExclude},
+    {"TextCaseSensiv", 8, &QtForm1Widgets::TextCaseSensiv},
+    {"AutoTrack", 9, &QtForm1Widgets::AutoTrack},
+    {"DoSaveSettings", 10, &QtForm1Widgets::DoSaveSettings},
 };
 
 // The ten settings as the window shows them.
@@ -60,11 +60,11 @@ class SettingsWindowTest : public WindowTest {
   // executable at bin/quorvex in the test's tree.
   void Start(const Text& argument = u"") {
     settings.reset();
-    form = std::make_unique<Form1>(fs, messages, opener);
-    settings = std::make_unique<FormSettings>(*form, tree.Drive("bin/quorvex"));
-    form->SetHooks(settings->Hooks([] { return true; }));
+    form = std::make_unique<Form1Window>(fs, messages, opener);
+    settings = std::make_unique<FormSettings>(form->logic(), tree.Drive("bin/quorvex"));
+    form->logic().SetHooks(settings->Hooks([] { return true; }));
     start_directory = ui().DirBox->Path();
-    ASSERT_TRUE(form->Form_Load(argument));
+    ASSERT_TRUE(form->logic().Form_Load(argument));
   }
 
   void WriteCfg(const std::vector<std::string>& lines) {
@@ -120,7 +120,7 @@ TEST_F(SettingsWindowTest, TheFirstStartWithoutArgumentOrFileShowsTheIdleWindowW
 }
 
 TEST_F(SettingsWindowTest, TheRunningProgramsSettingsLieBesideItsExecutable) {
-  FormSettings own(*form);
+  FormSettings own(form->logic());
   own.BuildCfgPath();
   EXPECT_EQ(own.CfgPath, CfgPathFor(fs.ExecutablePath()));
   EXPECT_EQ(own.CfgPath.substr(own.CfgPath.rfind(u'\\')), u"\\window_tests.cfg");
@@ -372,7 +372,7 @@ TEST_F(SettingsCloseTest, AClosedWhileTheStoppedSearchEndsHidesTheWindowSavesOnc
     ++saves;
     settings->SaveSettings();
   };
-  form->SetHooks(hooks);
+  form->logic().SetHooks(hooks);
 
   bool accepted = false;
   bool hidden_while_ending = false;
@@ -381,7 +381,7 @@ TEST_F(SettingsCloseTest, AClosedWhileTheStoppedSearchEndsHidesTheWindowSavesOnc
     AtEventPass(2, [&] {
       QTest::mouseClick(ui().Starte, Qt::LeftButton);  // stop
       accepted = form->close();
-      hidden_while_ending = !form->isVisible() && form->StopFlag == -1;
+      hidden_while_ending = !form->isVisible() && form->logic().StopFlag == -1;
     });
     Search(Many(), u"*");
     search_returned = true;
@@ -400,7 +400,7 @@ TEST_F(SettingsCloseTest, AClosedWhileTheStoppedSearchEndsHidesTheWindowSavesOnc
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(Cfg(), FileOf({Utf8Encode(Many()), "0", "*", "0", "0", "", "0", "1", "1", "1"}));
   EXPECT_LT(Results().size(), 1500u);
-  EXPECT_EQ(form->StopFlag, -1);
+  EXPECT_EQ(form->logic().StopFlag, -1);
   EXPECT_TRUE(messages.shown.empty());
 }
 

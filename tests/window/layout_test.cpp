@@ -191,14 +191,14 @@ TEST_F(LayoutTest, TabPassesThroughTheUnseenControlsBackToVerz) {
 
 TEST_F(LayoutTest, AfterTheLoadTheResultsHoldOnlyThePlaceholderAndTheWindowIsIdle) {
   Load();
-  EXPECT_EQ(form->Loaded, -1);
-  EXPECT_EQ(form->StopFlag, -1);
+  EXPECT_EQ(form->logic().Loaded, -1);
+  EXPECT_EQ(form->logic().StopFlag, -1);
   EXPECT_EQ(Results(), std::vector<Text>{texts::kPlaceholder});
   EXPECT_FALSE(ui().List3->isEnabled());
   EXPECT_EQ(ui().List3->CurrentRow(), -1);
   EXPECT_EQ(StatusText(), u"Fertig");
   EXPECT_EQ(Verz(), ui().DirBox->Path());
-  EXPECT_EQ(form->LastDrive, u"c:");
+  EXPECT_EQ(form->logic().LastDrive, u"c:");
   EXPECT_TRUE(form->isVisible());
   // Centred on the screen.
   const QRect screen = form->screen()->geometry();

@@ -38,9 +38,9 @@ class SearchStartTest : public WindowTest {
             ui().Text->text(),
             ui().Status->text(),
             Results(),
-            form->StopFlag,
-            form->engine().SearchText,
-            form->engine().SearchTextWide};
+            form->logic().StopFlag,
+            form->logic().engine().SearchText,
+            form->logic().engine().SearchTextWide};
   }
   void Press() { QTest::mouseClick(ui().Starte, Qt::LeftButton); }
 };
@@ -91,27 +91,27 @@ TEST_F(SearchStartTest, AStartLowerCasesTheMaskPreparesTheTextAndListsTheFiles) 
   Search(tree.Drive(""), u"*.TXT");
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(ui().Mask->text(), QStringLiteral("*.txt"));
-  EXPECT_EQ(form->engine().SearchText, u"abc");
-  EXPECT_EQ(form->engine().SearchTextWide, (Text{u'a', 0, u'b', 0, u'c'}));
+  EXPECT_EQ(form->logic().engine().SearchText, u"abc");
+  EXPECT_EQ(form->logic().engine().SearchTextWide, (Text{u'a', 0, u'b', 0, u'c'}));
   EXPECT_EQ(Results(), std::vector<Text>{tree.Drive("Brief.TXT")});
   EXPECT_EQ(StatusText(), u"Fertig, 1 Datei(n) gefunden.");
   EXPECT_TRUE(ui().List3->isEnabled());
-  EXPECT_EQ(form->StopFlag, -1);
+  EXPECT_EQ(form->logic().StopFlag, -1);
   EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
 
   ui().TextCaseSensiv->SetValue(1);
   Press();
-  EXPECT_EQ(form->engine().SearchText, u"AbC");
-  EXPECT_EQ(form->engine().SearchTextWide, (Text{u'A', 0, u'b', 0, u'C'}));
+  EXPECT_EQ(form->logic().engine().SearchText, u"AbC");
+  EXPECT_EQ(form->logic().engine().SearchTextWide, (Text{u'A', 0, u'b', 0, u'C'}));
 
   ui().Text->SetText(QStringLiteral("x"));
   Press();
-  EXPECT_EQ(form->engine().SearchTextWide, u"x");
+  EXPECT_EQ(form->logic().engine().SearchTextWide, u"x");
 
   ui().Text->SetText(QString());  // the wide form keeps its last value
   Press();
-  EXPECT_EQ(form->engine().SearchText, u"");
-  EXPECT_EQ(form->engine().SearchTextWide, u"x");
+  EXPECT_EQ(form->logic().engine().SearchText, u"");
+  EXPECT_EQ(form->logic().engine().SearchTextWide, u"x");
   EXPECT_EQ(Results().size(), 2u);
 }
 
@@ -138,13 +138,13 @@ TEST_F(SearchStartTest, ButtonsSwitchesTheControlsStepByStep) {
     w->installEventFilter(&recorder);
   }
 
-  form->Buttons(0);
+  form->logic().Buttons(0);
   EXPECT_EQ(recorder.order,
             (std::vector<std::string>{"SearchInResults", "HilfeMaske", "Hilfe", "defaults",
                                       "DoSaveSettings", "LWBox", "DirBox", "Verz", "Rekursiv",
                                       "Mask", "MaskExclude", "MaskInZip", "Text", "TextExclude",
                                       "TextCaseSensiv"}));
-  EXPECT_EQ(form->StopFlag, 0);
+  EXPECT_EQ(form->logic().StopFlag, 0);
   EXPECT_EQ(ui().Starte->text(), QStringLiteral("&anhalten"));
   for (QWidget* untouched : std::initializer_list<QWidget*>{
            ui().Starte, ui().SaveNow, ui().AutoTrack, ui().Ansicht[0], ui().Ansicht[1], ui().ErrLog,
@@ -155,20 +155,20 @@ TEST_F(SearchStartTest, ButtonsSwitchesTheControlsStepByStep) {
 
   recorder.order.clear();
   const int16_t idle = 1;
-  form->Buttons(idle);
+  form->logic().Buttons(idle);
   EXPECT_EQ(recorder.order,
             (std::vector<std::string>{"HilfeMaske", "Hilfe", "defaults", "DoSaveSettings", "Mask",
                                       "MaskExclude", "Text", "TextCaseSensiv", "TextExclude",
                                       "SearchInResults", "Rekursiv", "MaskInZip", "Verz", "LWBox",
                                       "DirBox"}));
-  EXPECT_EQ(form->StopFlag, -1);
+  EXPECT_EQ(form->logic().StopFlag, -1);
   EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
 
   // With SearchInResults checked the five stay disabled.
   ui().SearchInResults->SetValue(1);
-  form->Buttons(0);
+  form->logic().Buttons(0);
   recorder.order.clear();
-  form->Buttons(-7);
+  form->logic().Buttons(-7);
   EXPECT_EQ(recorder.order,
             (std::vector<std::string>{"HilfeMaske", "Hilfe", "defaults", "DoSaveSettings", "Mask",
                                       "MaskExclude", "Text", "TextCaseSensiv", "TextExclude",
@@ -192,7 +192,7 @@ TEST_F(SearchStartTest, SearchingWithinTheResultsNarrowsThemAndNeedsRealResults)
   EXPECT_EQ(Results(), std::vector<Text>{texts::kPlaceholder});
   EXPECT_FALSE(ui().List3->isEnabled());
   EXPECT_EQ(StatusText(), u"Fertig");
-  EXPECT_EQ(form->StopFlag, -1);
+  EXPECT_EQ(form->logic().StopFlag, -1);
   EXPECT_FALSE(ui().Verz->isEnabled());
   EXPECT_TRUE(ui().Mask->isEnabled());
 
@@ -220,7 +220,7 @@ TEST_F(SearchStartTest, APressDuringASearchStopsItAfterTheEntryAtHand) {
   AtEventPass(3, [&] {
     Press();
     caption_while_stopping = ui().Starte->text();
-    flag_while_stopping = form->StopFlag;
+    flag_while_stopping = form->logic().StopFlag;
   });
   Search(Many(), u"*");
 
@@ -234,7 +234,7 @@ TEST_F(SearchStartTest, APressDuringASearchStopsItAfterTheEntryAtHand) {
   EXPECT_EQ(StatusText(),
             u"Fertig, " + DecimalText(static_cast<long long>(found)) + u" Datei(n) gefunden.");
   EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
-  EXPECT_EQ(form->StopFlag, -1);
+  EXPECT_EQ(form->logic().StopFlag, -1);
   EXPECT_TRUE(ui().Verz->isEnabled());
   EXPECT_TRUE(ui().Hilfe->isEnabled());
   EXPECT_EQ(ui().List2->Items().Count(), 0);
@@ -254,7 +254,7 @@ TEST_F(SearchStartTest, ASecondPressAfterTheStopRunsAWholeSearchInsideTheEndingO
   EXPECT_EQ(inner_passes, 1);
   EXPECT_EQ(Results().size(), 1000u);
   EXPECT_EQ(StatusText(), u"Fertig, 1000 Datei(n) gefunden.");
-  EXPECT_EQ(form->StopFlag, -1);
+  EXPECT_EQ(form->logic().StopFlag, -1);
   EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
 }
 
@@ -298,7 +298,7 @@ TEST_F(SearchStartTest, AutoTrackOffLeavesTheCurrentItemAlone) {
 TEST_F(SearchStartTest, ClosingDuringASearchAsksAndStopsOnlyOnYes) {
   MakeManyFiles(1500);
   int saves = 0;
-  form->SetHooks(CountingSaves(saves));
+  form->logic().SetHooks(CountingSaves(saves));
 
   messages.answers = {kAnswerNo};
   bool close_accepted = true;
@@ -328,12 +328,12 @@ TEST_F(SearchStartTest, ClosingDuringASearchAsksAndStopsOnlyOnYes) {
 
 TEST_F(SearchStartTest, ClosingWhileIdleSavesWhenAskedAndBeforeTheLoadPassesUntouched) {
   int saves = 0;
-  form->SetHooks(CountingSaves(saves));
+  form->logic().SetHooks(CountingSaves(saves));
   EXPECT_TRUE(form->close());
   EXPECT_EQ(saves, 1);
 
-  Form1 unloaded(fs, messages, opener);
-  unloaded.SetHooks(CountingSaves(saves));
+  Form1Window unloaded(fs, messages, opener);
+  unloaded.logic().SetHooks(CountingSaves(saves));
   EXPECT_TRUE(unloaded.close());
   EXPECT_EQ(saves, 1);
   EXPECT_TRUE(messages.shown.empty());

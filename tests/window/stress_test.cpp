@@ -55,7 +55,7 @@ class StressTest : public WindowTest {
   // What a search leaves, however it ended: an empty queue, the closing
   // status over List3 as it stands, and every input enabled again.
   void ExpectIdleAfterASearch() {
-    EXPECT_EQ(form->StopFlag, -1);
+    EXPECT_EQ(form->logic().StopFlag, -1);
     EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
     EXPECT_EQ(ui().List2->Items().Count(), 0);
     const std::vector<Text> results = Results();
@@ -94,10 +94,10 @@ class StressTest : public WindowTest {
     Chain chain;
     std::function<void(int)> restart_at_level = [&](int level) {
       AtEventPass(pass, [&, level] {
-        ASSERT_EQ(form->StopFlag, 0);
+        ASSERT_EQ(form->logic().StopFlag, 0);
         chain.reached = level;
         Press();  // stop
-        EXPECT_EQ(form->StopFlag, -1);
+        EXPECT_EQ(form->logic().StopFlag, -1);
         if (level < depth) restart_at_level(level + 1);
         Press();  // and start again, inside the ending search
         ++chain.ended;
@@ -106,7 +106,7 @@ class StressTest : public WindowTest {
           chain.innermost_status = ui().Status->text();
         }
         // The inner press has switched the window back already.
-        EXPECT_EQ(form->StopFlag, -1);
+        EXPECT_EQ(form->logic().StopFlag, -1);
         EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
       });
     };
@@ -161,12 +161,12 @@ TEST_F(StressTest, AStopAtEveryPassOfARunEndsItAfterTheEntryAtHand) {
       Text entry_at_hand;
       {
         EachEventPass input([&] {
-          if (form->StopFlag != 0 || ++pass != k) return;
+          if (form->logic().StopFlag != 0 || ++pass != k) return;
           found_before = ui().List3->Count();
           entry_at_hand = StatusText();
           way.stop();
           stopped = true;
-          EXPECT_EQ(form->StopFlag, -1);
+          EXPECT_EQ(form->logic().StopFlag, -1);
           EXPECT_EQ(ui().Starte->text(), QStringLiteral("&anhalten"));
         });
         Search(Top(), u"*");
@@ -244,14 +244,14 @@ TEST_F(StressTest, ACloseAtEveryPassAnsweredNoLeavesTheSearchGoingOn) {
   int saves = 0;
   Form1Hooks hooks;
   hooks.SaveSettings = [&saves] { ++saves; };
-  form->SetHooks(hooks);
+  form->logic().SetHooks(hooks);
   ui().DoSaveSettings->SetValue(1);
 
   int passes = 0;
   int refused = 0;
   {
     EachEventPass input([&] {
-      if (form->StopFlag != 0) return;
+      if (form->logic().StopFlag != 0) return;
       ++passes;
       messages.answers = {kAnswerNo};
       if (!form->close()) ++refused;
@@ -315,7 +315,7 @@ TEST_F(StressTest, CopyingThirtyThousandLinesDuringASearchCopiesThatMomentsLines
   int pass = 0;
   {
     EachEventPass input([&] {
-      if (form->StopFlag != 0) return;
+      if (form->logic().StopFlag != 0) return;
       ++pass;
       for (Copy& copy : copies) {
         if (copy.pass != pass) continue;

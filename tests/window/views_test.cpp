@@ -20,7 +20,7 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot Take(Form1& form) {
+Snapshot Take(Form1Window& form) {
   Snapshot s;
   for (QWidget* w : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     const std::string name = w->objectName().toStdString();
@@ -32,7 +32,7 @@ Snapshot Take(Form1& form) {
     if (auto* c = qobject_cast<TriStateCheckBox*>(w)) s.values[name] = c->Value();
     if (auto* r = qobject_cast<QRadioButton*>(w)) s.values[name] = r->isChecked();
   }
-  s.stop_flag = form.StopFlag;
+  s.stop_flag = form.logic().StopFlag;
   return s;
 }
 

@@ -19,16 +19,18 @@
 #include <vector>
 
 #include "engine/search_texts.h"
-#include "tests/support/faulty_file_system.h"
 #include "platform/posix/posix_file_system.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/temp_tree.h"
 #include "toolkit/qt/check_box.h"
 #include "toolkit/qt/clipboard_box.h"
+#include "toolkit/qt/desktop_open.h"
 #include "toolkit/qt/directory_list.h"
 #include "toolkit/qt/drive_list.h"
+#include "toolkit/qt/form1_window.h"
 #include "toolkit/qt/item_list.h"
 #include "toolkit/qt/line_edit.h"
 #include "toolkit/qt/sorted_list.h"
-#include "tests/support/temp_tree.h"
 #include "window/form1.h"
 #include "window/window_texts.h"
 
@@ -46,9 +48,9 @@ class ScriptedMessages : public MessageBoxes {
   std::vector<ShownMessage> shown;
   std::deque<int> answers;  // taken in turn; OK (or No) when none is left
 
-  int Show(QWidget*, const QString& text, const QString& title, MessageButtons buttons,
-           MessageIcon icon) override {
-    shown.push_back({text, title, buttons, icon});
+  int Show(const Text& text, const Text& title, MessageButtons buttons, MessageIcon icon) override {
+    shown.push_back(
+        {QString::fromStdU16String(text), QString::fromStdU16String(title), buttons, icon});
     if (answers.empty()) return buttons == MessageButtons::kYesNo ? kAnswerNo : kAnswerOk;
     const int answer = answers.front();
     answers.pop_front();
@@ -64,7 +66,7 @@ class ScriptedMessages : public MessageBoxes {
 class RecordingOpener : public DesktopOpener {
  public:
   std::vector<QUrl> opened;
-  void Open(const QUrl& url) override { opened.push_back(url); }
+  void Open(const std::string& system_path) override { opened.push_back(FileUrl(system_path)); }
 };
 
 inline QString Q(const Text& text) { return QString::fromStdU16String(text); }
@@ -77,13 +79,13 @@ class WindowTest : public ::testing::Test {
   WindowTest() {
     tree.MakeDir("d");
     tree.MakeDir("e");
-    form = std::make_unique<Form1>(fs, messages, opener);
+    form = std::make_unique<Form1Window>(fs, messages, opener);
   }
 
   // Loads the window as start-up does, without a command-line argument.
-  void Load(const Text& argument = u"") { ASSERT_TRUE(form->Form_Load(argument)); }
+  void Load(const Text& argument = u"") { ASSERT_TRUE(form->logic().Form_Load(argument)); }
 
-  Form1Controls& ui() { return form->ui(); }
+  QtForm1Widgets& ui() { return form->ui(); }
   void SetVerz(const Text& text) { ui().Verz->SetText(Q(text)); }
   Text Verz() { return T(ui().Verz->text()); }
   Text StatusText() { return T(ui().Status->text()); }
@@ -146,7 +148,7 @@ class WindowTest : public ::testing::Test {
   FaultyFileSystem fs{real_fs};
   ScriptedMessages messages;
   RecordingOpener opener;
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<Form1Window> form;
 };
 
 }  // namespace quorvex::testing

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/current_directory.h"
 #include "platform/paths.h"
 
 namespace quorvex {
@@ -64,23 +65,16 @@ Result<void> DirectoryList::SetPath(const Text& path) {
 }
 
 Result<Text> DirectoryList::Resolve(const Text& path) {
-  if (path.size() < 2 || path[1] != u':') return FileError{76};
-  Result<Text> current = fs_.CurrentDirectory(LowerChar(path[0]));
+  const std::optional<char16_t> letter = DriveLetterOf(path);
+  if (!letter) return FileError{76};
+  Result<Text> current = fs_.CurrentDirectory(*letter);
   if (!current) return FileError{current.error()};
   if (IsDriveValue(path)) return *current;
   std::optional<DrivePath> parsed = ParseDrivePath(path, &*current);
   if (!parsed) return FileError{76};
   Text directory = RenderDrivePath(*parsed);
-  if (!CanEnter(directory, *current)) return FileError{76};
+  if (!CanBeMadeCurrent(fs_, directory, *current)) return FileError{76};
   return directory;
-}
-
-// Whether the directory exists and can be entered, leaving the drive's
-// current directory as it was.
-bool DirectoryList::CanEnter(const Text& directory, const Text& drive_current) {
-  if (!fs_.MakeCurrent(directory)) return false;
-  (void)fs_.MakeCurrent(drive_current);
-  return true;
 }
 
 void DirectoryList::Fill() {

@@ -31,7 +31,6 @@ class DirectoryList : public QListWidget {
 
  private:
   Result<Text> Resolve(const Text& path);
-  bool CanEnter(const Text& directory, const Text& drive_current);
   void Fill();
   void Open(QListWidgetItem* item);
 

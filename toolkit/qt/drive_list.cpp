@@ -1,5 +1,7 @@
 #include "toolkit/qt/drive_list.h"
 
+#include "platform/paths.h"
+
 namespace quorvex {
 
 Text DriveLine(const Drive& drive) {
@@ -17,9 +19,9 @@ DriveList::DriveList(const std::vector<Drive>& drives, QWidget* parent) : QCombo
 }
 
 bool DriveList::SetDrive(TextView drive) {
-  if (drive.size() < 2 || drive[1] != u':') return false;
-  const char16_t letter = LowerChar(drive[0]);
-  const int row = findData(QChar(letter));
+  const std::optional<char16_t> letter = DriveLetterOf(drive);
+  if (!letter) return false;
+  const int row = findData(QChar(*letter));
   if (row < 0) return false;
   setCurrentIndex(row);
   return true;

@@ -1,3 +1,4 @@
+// The widgets of the window's table, at their places in pixels.
 #include "window/form1_layout.h"
 
 #include <QButtonGroup>
@@ -12,6 +13,7 @@
 #include "toolkit/qt/clipboard_box.h"
 #include "toolkit/qt/directory_list.h"
 #include "toolkit/qt/drive_list.h"
+#include "toolkit/qt/form1_window.h"
 #include "toolkit/qt/item_list.h"
 #include "toolkit/qt/line_edit.h"
 #include "toolkit/qt/sorted_list.h"

@@ -12,13 +12,13 @@ constexpr char16_t kNo[] = u"&Nein";
 
 }  // namespace
 
-int QtMessageBoxes::Show(QWidget* parent, const QString& text, const QString& title,
-                         MessageButtons buttons, MessageIcon icon) {
-  QMessageBox box(parent);
-  box.setWindowTitle(title);
+int QtMessageBoxes::Show(const Text& text, const Text& title, MessageButtons buttons,
+                         MessageIcon icon) {
+  QMessageBox box(parent_);
+  box.setWindowTitle(QString::fromStdU16String(title));
   box.setTextFormat(Qt::PlainText);
   // The program breaks lines with a lone CR, which a Qt label does not.
-  QString shown = text;
+  QString shown = QString::fromStdU16String(text);
   shown.replace(QChar(u'\r'), QChar(u'\n'));
   box.setText(shown);
   box.setIcon(icon == MessageIcon::kQuestion ? QMessageBox::Question : QMessageBox::NoIcon);
