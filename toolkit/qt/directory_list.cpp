@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/current_directory.h"
 #include "platform/paths.h"
 
 namespace quorvex {
@@ -41,12 +40,6 @@ Text WithBackslash(const Text& directory) {
 
 }  // namespace
 
-bool IsDriveValue(TextView text) {
-  if (text.size() < 2 || text[1] != u':') return false;
-  if (text.size() == 2) return true;
-  return text.substr(2).starts_with(u" [") && text.ends_with(u']');
-}
-
 DirectoryList::DirectoryList(FileSystem& fs, QWidget* parent) : QListWidget(parent), fs_(fs) {
   setItemDelegate(new IndentDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -55,26 +48,13 @@ DirectoryList::DirectoryList(FileSystem& fs, QWidget* parent) : QListWidget(pare
 }
 
 Result<void> DirectoryList::SetPath(const Text& path) {
-  Result<Text> target = Resolve(path);
+  Result<Text> target = DirectoryListTarget(fs_, path);
   if (!target) return FileError{target.error()};
   if (*target == path_) return {};
   path_ = std::move(*target);
   Fill();
   emit Change();
   return {};
-}
-
-Result<Text> DirectoryList::Resolve(const Text& path) {
-  const std::optional<char16_t> letter = DriveLetterOf(path);
-  if (!letter) return FileError{76};
-  Result<Text> current = fs_.CurrentDirectory(*letter);
-  if (!current) return FileError{current.error()};
-  if (IsDriveValue(path)) return *current;
-  std::optional<DrivePath> parsed = ParseDrivePath(path, &*current);
-  if (!parsed) return FileError{76};
-  Text directory = RenderDrivePath(*parsed);
-  if (!CanBeMadeCurrent(fs_, directory, *current)) return FileError{76};
-  return directory;
 }
 
 void DirectoryList::Fill() {

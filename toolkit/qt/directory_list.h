@@ -9,6 +9,7 @@
 #include "base/result.h"
 #include "base/text.h"
 #include "platform/file_system.h"
+#include "window/list_values.h"
 
 namespace quorvex {
 
@@ -30,15 +31,11 @@ class DirectoryList : public QListWidget {
   void Change();
 
  private:
-  Result<Text> Resolve(const Text& path);
   void Fill();
   void Open(QListWidgetItem* item);
 
   FileSystem& fs_;
   Text path_;
 };
-
-// Whether text is a drive alone: "d:", or a line of the drive list.
-bool IsDriveValue(TextView text);
 
 }  // namespace quorvex

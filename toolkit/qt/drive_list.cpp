@@ -4,13 +4,6 @@
 
 namespace quorvex {
 
-Text DriveLine(const Drive& drive) {
-  Text line{drive.letter, u':', u' ', u'['};
-  line += Utf8Decode(drive.root);
-  line += u']';
-  return line;
-}
-
 DriveList::DriveList(const std::vector<Drive>& drives, QWidget* parent) : QComboBox(parent) {
   for (const Drive& drive : drives) {
     addItem(QString::fromStdU16String(DriveLine(drive)), QChar(drive.letter));

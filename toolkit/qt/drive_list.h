@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "platform/file_system.h"
+#include "window/list_values.h"
 
 namespace quorvex {
 
@@ -26,8 +27,5 @@ class DriveList : public QComboBox {
  signals:
   void Change();
 };
-
-// The line the drive list shows for a drive.
-Text DriveLine(const Drive& drive);
 
 }  // namespace quorvex
