@@ -5,7 +5,7 @@
 #include <QClipboard>
 #include <algorithm>
 
-#include "tests/window/window_fixture.h"
+#include "tests/toolkit/qt/window_fixture.h"
 
 namespace quorvex::testing {
 namespace {

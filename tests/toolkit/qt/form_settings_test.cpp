@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "app/settings/settings_file.h"
-#include "tests/window/window_fixture.h"
+#include "tests/toolkit/qt/window_fixture.h"
 
 namespace quorvex::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <QClipboard>
 #include <QMimeData>
 
-#include "tests/window/window_fixture.h"
+#include "tests/toolkit/qt/window_fixture.h"
 
 namespace quorvex::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "tests/window/window_fixture.h"
+#include "tests/toolkit/qt/window_fixture.h"
 
 namespace quorvex::testing {
 namespace {

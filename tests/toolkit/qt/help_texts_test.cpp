@@ -1,5 +1,5 @@
 // The two help boxes: their line structure, fixed lines and boxes.
-#include "tests/window/window_fixture.h"
+#include "tests/toolkit/qt/window_fixture.h"
 
 namespace quorvex::testing {
 namespace {

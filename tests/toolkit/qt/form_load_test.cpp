@@ -1,5 +1,5 @@
 // The load with its command-line argument and its two hooks.
-#include "tests/window/window_fixture.h"
+#include "tests/toolkit/qt/window_fixture.h"
 
 namespace quorvex::testing {
 namespace {

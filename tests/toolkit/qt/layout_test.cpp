@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <set>
 
-#include "tests/window/window_fixture.h"
+#include "tests/toolkit/qt/window_fixture.h"
 
 namespace quorvex::testing {
 namespace {
