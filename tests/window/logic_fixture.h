@@ -1,0 +1,105 @@
+// Form1's logic on the in-memory controls over a real file system with
+// three drives: c: is "/", d: and e: are directories of a temporary tree.
+// Message boxes are answered and opens recorded at the window's own
+// interfaces; no toolkit is involved.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/search_texts.h"
+#include "platform/posix/posix_file_system.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/memory_controls.h"
+#include "tests/support/temp_tree.h"
+#include "window/form1.h"
+#include "window/window_texts.h"
+
+namespace quorvex::testing {
+
+struct ShownMessage {
+  Text text;
+  Text title;
+  MessageButtons buttons;
+  MessageIcon icon;
+};
+
+class ScriptedMessages : public MessageBoxes {
+ public:
+  std::vector<ShownMessage> shown;
+  std::deque<int> answers;            // taken in turn; OK (or No) when none is left
+  std::function<void()> while_shown;  // runs while the box waits for the user
+
+  int Show(const Text& text, const Text& title, MessageButtons buttons, MessageIcon icon) override {
+    shown.push_back({text, title, buttons, icon});
+    if (while_shown) while_shown();
+    if (answers.empty()) return buttons == MessageButtons::kYesNo ? kAnswerNo : kAnswerOk;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::vector<Text> Texts() const {
+    std::vector<Text> out;
+    for (const ShownMessage& m : shown) out.push_back(m.text);
+    return out;
+  }
+};
+
+class RecordingOpener : public DesktopOpener {
+ public:
+  std::vector<std::string> opened;
+  void Open(const std::string& system_path) override { opened.push_back(system_path); }
+};
+
+class LogicTest : public ::testing::Test {
+ protected:
+  LogicTest() {
+    tree.MakeDir("d");
+    tree.MakeDir("e");
+    NewForm();
+  }
+
+  // A fresh window, as start-up builds it, not yet loaded.
+  void NewForm() {
+    form.reset();
+    controls = std::make_unique<MemoryControls>(fs);
+    form = std::make_unique<Form1>(fs, controls->Controls(), frame, messages, opener);
+  }
+
+  // Loads the window as start-up does, without a command-line argument.
+  void Load(const Text& argument = u"") { ASSERT_TRUE(form->Form_Load(argument)); }
+
+  MemoryControls& ui() { return *controls; }
+  void SetVerz(const Text& text) { ui().Verz.SetText(text); }
+  Text Verz() { return ui().Verz.text; }
+  Text StatusText() { return ui().Status.text; }
+  std::vector<Text> Results() { return ui().List3.items; }
+  std::vector<Text> Errors() { return ui().ErrLog.items; }
+
+  // A search as the user starts one: Verz, Mask, then a press of Starte.
+  void Search(const Text& directory, const Text& mask) {
+    SetVerz(directory);
+    ui().Mask.SetText(mask);
+    ui().Starte.Press();
+  }
+
+  // Runs action at the n-th pass of pending events from now (1: the next),
+  // as user input arriving while a search runs would.
+  void AtEventPass(int n, std::function<void()> action) { frame.AtEventPass(n, std::move(action)); }
+
+  TempTree tree;
+  PosixFileSystem real_fs{{{u'c', "/"}, {u'd', tree.Posix("d")}, {u'e', tree.Posix("e")}}};
+  FaultyFileSystem fs{real_fs};
+  ScriptedMessages messages;
+  RecordingOpener opener;
+  MemoryFrame frame;
+  std::unique_ptr<MemoryControls> controls;
+  std::unique_ptr<Form1> form;
+};
+
+}  // namespace quorvex::testing
