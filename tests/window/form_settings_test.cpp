@@ -1,4 +1,4 @@
-// The settings file through the real window: what a save writes, what a
+// The settings file through the window's logic: what a save writes, what a
 // load applies, the defaults, the start directory against the command
 // line, and the close request with the settings behind it. Each test keeps
 // its settings file beside an executable path of its own temporary tree.
@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "app/settings/settings_file.h"
-#include "tests/toolkit/qt/window_fixture.h"
+#include "tests/window/logic_fixture.h"
 
 namespace quorvex::testing {
 namespace {
@@ -24,16 +24,16 @@ std::string FileOf(const std::vector<std::string>& lines) {
 struct Box {
   const char* name;
   size_t line;  // 1-based
-  TriStateCheckBox* QtForm1Widgets::*box;
+  MemoryCheckBox MemoryControls::*box;
 };
 const Box kBoxes[] = {
-    {"Rekursiv", 2, &QtForm1Widgets::Rekursiv},
-    {"MaskExclude", 4, &QtForm1Widgets::MaskExclude},
-    {"MaskInZip", 5, &QtForm1Widgets::MaskInZip},
-    {"TextExclude", 7, &QtForm1Widgets::TextExclude},
-    {"TextCaseSensiv", 8, &QtForm1Widgets::TextCaseSensiv},
-    {"AutoTrack", 9, &QtForm1Widgets::AutoTrack},
-    {"DoSaveSettings", 10, &QtForm1Widgets::DoSaveSettings},
+    {"Rekursiv", 2, &MemoryControls::Rekursiv},
+    {"MaskExclude", 4, &MemoryControls::MaskExclude},
+    {"MaskInZip", 5, &MemoryControls::MaskInZip},
+    {"TextExclude", 7, &MemoryControls::TextExclude},
+    {"TextCaseSensiv", 8, &MemoryControls::TextCaseSensiv},
+    {"AutoTrack", 9, &MemoryControls::AutoTrack},
+    {"DoSaveSettings", 10, &MemoryControls::DoSaveSettings},
 };
 
 // The ten settings as the window shows them.
@@ -49,7 +49,7 @@ void PrintTo(const Shown& s, std::ostream* os) {
   *os << "}";
 }
 
-class SettingsWindowTest : public WindowTest {
+class SettingsWindowTest : public LogicTest {
  protected:
   SettingsWindowTest() {
     tree.MakeDir("bin");
@@ -60,11 +60,11 @@ class SettingsWindowTest : public WindowTest {
   // executable at bin/quorvex in the test's tree.
   void Start(const Text& argument = u"") {
     settings.reset();
-    form = std::make_unique<Form1Window>(fs, messages, opener);
-    settings = std::make_unique<FormSettings>(form->logic(), tree.Drive("bin/quorvex"));
-    form->logic().SetHooks(settings->Hooks([] { return true; }));
-    start_directory = ui().DirBox->Path();
-    ASSERT_TRUE(form->logic().Form_Load(argument));
+    NewForm();
+    settings = std::make_unique<FormSettings>(*form, tree.Drive("bin/quorvex"));
+    form->SetHooks(settings->Hooks([] { return true; }));
+    start_directory = ui().DirBox.Path();
+    ASSERT_TRUE(form->Form_Load(argument));
   }
 
   void WriteCfg(const std::vector<std::string>& lines) {
@@ -72,13 +72,19 @@ class SettingsWindowTest : public WindowTest {
   }
   std::string Cfg() { return ReadFileBytes(tree.Posix("bin/quorvex.cfg")); }
   bool CfgExists() { return std::filesystem::exists(tree.Posix("bin/quorvex.cfg")); }
-  void PressSaveNow() { QTest::mouseClick(ui().SaveNow, Qt::LeftButton); }
+  void PressSaveNow() { ui().SaveNow.Press(); }
+  // A close request; whether it went ahead.
+  bool Close() {
+    int16_t cancel = 0;
+    form->Form_QueryUnload(cancel, 0);
+    return cancel == 0;
+  }
 
   Text DriveC() { return *fs.CurrentDirectory(u'c'); }
 
   Shown Now() {
-    Shown s{Verz(), T(ui().Mask->text()), T(ui().Text->text()), {}};
-    for (size_t i = 0; i < std::size(kBoxes); ++i) s.boxes[i] = (ui().*kBoxes[i].box)->Value();
+    Shown s{Verz(), ui().Mask.text, ui().Text.text, {}};
+    for (size_t i = 0; i < std::size(kBoxes); ++i) s.boxes[i] = (ui().*kBoxes[i].box).Value();
     return s;
   }
   Shown Defaults() { return {DriveC(), u"*", u"", {0, 0, 0, 0, 1, 1, 1}}; }
@@ -108,22 +114,22 @@ TEST_F(SettingsWindowTest, TheFirstStartWithoutArgumentOrFileShowsTheIdleWindowW
   EXPECT_EQ(settings->CfgPath, tree.Drive("bin/quorvex.cfg"));
   EXPECT_EQ(Now(), Defaults());
   EXPECT_EQ(Verz(), DriveC());
-  EXPECT_EQ(ui().DirBox->Path(), DriveC());
-  EXPECT_FALSE(ui().List3->isEnabled());
+  EXPECT_EQ(ui().DirBox.Path(), DriveC());
+  EXPECT_FALSE(ui().List3.enabled);
   EXPECT_EQ(Results(), std::vector<Text>{texts::kPlaceholder});
   EXPECT_EQ(StatusText(), u"Fertig");
-  const QRect screen = form->screen()->geometry();
-  EXPECT_NEAR(form->frameGeometry().center().x(), screen.center().x(), 2);
-  EXPECT_NEAR(form->frameGeometry().center().y(), screen.center().y(), 2);
+  EXPECT_TRUE(frame.shown);
+  EXPECT_NEAR(frame.left + frame.width / 2, frame.screen.width / 2, 2);
+  EXPECT_NEAR(frame.top + frame.height / 2, frame.screen.height / 2, 2);
   EXPECT_FALSE(CfgExists());  // reading writes nothing
   EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(SettingsWindowTest, TheRunningProgramsSettingsLieBesideItsExecutable) {
-  FormSettings own(form->logic());
+  FormSettings own(*form);
   own.BuildCfgPath();
   EXPECT_EQ(own.CfgPath, CfgPathFor(fs.ExecutablePath()));
-  EXPECT_EQ(own.CfgPath.substr(own.CfgPath.rfind(u'\\')), u"\\window_tests.cfg");
+  EXPECT_EQ(own.CfgPath.substr(own.CfgPath.rfind(u'\\')), u"\\window_logic_tests.cfg");
 }
 
 TEST_F(SettingsWindowTest, ASaveWritesTheWindowsTenValuesAndTwiceTheSameBytes) {
@@ -134,8 +140,8 @@ TEST_F(SettingsWindowTest, ASaveWritesTheWindowsTenValuesAndTwiceTheSameBytes) {
   // Texts as the user left them: the ends of the directory and the mask
   // are trimmed, the contained text is written as it stands.
   SetVerz(u"  " + tree.Drive("stored") + u"  ");
-  ui().Mask->SetText(QStringLiteral(" *.TXT "));
-  ui().Text->SetText(QStringLiteral(" Grüße "));
+  ui().Mask.SetText(u" *.TXT ");
+  ui().Text.SetText(u" Grüße ");
   PressSaveNow();
   const std::string saved = Cfg();
   EXPECT_EQ(saved, FileOf({Utf8Encode(tree.Drive("stored")), "0", "*.TXT", "0", "0",
@@ -146,7 +152,7 @@ TEST_F(SettingsWindowTest, ASaveWritesTheWindowsTenValuesAndTwiceTheSameBytes) {
   EXPECT_EQ(Cfg(), saved);
 
   Start();  // the blanks of the contained text do not come back
-  EXPECT_EQ(T(ui().Text->text()), u"Grüße");
+  EXPECT_EQ(ui().Text.text, u"Grüße");
   EXPECT_EQ(Verz(), tree.Drive("stored"));
 }
 
@@ -156,7 +162,7 @@ TEST_F(SettingsWindowTest, EveryBoxInEachStateIsSavedAsItsDigitAndLoadedBack) {
       SCOPED_TRACE(std::string(box.name) + " " + std::to_string(state));
       if (CfgExists()) tree.Remove("bin/quorvex.cfg");
       Start();  // the defaults
-      ASSERT_TRUE((ui().*box.box)->SetValue(state));
+      ASSERT_TRUE((ui().*box.box).SetValue(state));
       PressSaveNow();
       std::vector<std::string> lines{
           Utf8Encode(DriveC()), "0", "*", "0", "0", "", "0", "1", "1", "1"};
@@ -175,7 +181,7 @@ TEST_F(SettingsWindowTest, TheLoadAppliesTheTenLinesAndAStoredDirectoryThatIsGon
   WriteCfg(StoredLines());
   Start();
   EXPECT_EQ(Now(), Stored());
-  EXPECT_EQ(ui().DirBox->Path(), tree.Drive("stored"));
+  EXPECT_EQ(ui().DirBox.Path(), tree.Drive("stored"));
 
   // The test is on the line exactly as it stands: blanks around an
   // existing directory make it one that does not exist.
@@ -257,9 +263,9 @@ TEST_F(SettingsWindowTest, AFailedWriteKeepsTheOldFileAndSaysNothing) {
   WriteCfg(StoredLines());
   Start();
   fs.Add({FsOperation::kReplaceFile, tree.Drive("bin/quorvex.cfg"), 70});
-  ui().Rekursiv->SetValue(0);
+  ui().Rekursiv.SetValue(0);
   PressSaveNow();
-  EXPECT_TRUE(form->close());  // DoSaveSettings is greyed, which counts as checked
+  EXPECT_TRUE(Close());  // DoSaveSettings is greyed, which counts as checked
   EXPECT_EQ(Cfg(), FileOf(StoredLines()));
   EXPECT_TRUE(messages.shown.empty());
 }
@@ -268,16 +274,18 @@ TEST_F(SettingsWindowTest, DefaultsSetsTheTenInItsOrderAndLeavesTheFileAlone) {
   WriteCfg(StoredLines());
   Start();
   std::vector<std::string> changed;
-  for (LimitedLineEdit* box : {ui().Verz, ui().Mask, ui().Text}) {
-    QObject::connect(box, &LimitedLineEdit::Change,
-                     [&changed, box] { changed.push_back(box->objectName().toStdString()); });
-  }
-  for (const Box& b : kBoxes) {
-    TriStateCheckBox* box = ui().*b.box;
-    QObject::connect(box, &TriStateCheckBox::Click,
-                     [&changed, box] { changed.push_back(box->objectName().toStdString()); });
-  }
-  QTest::mouseClick(ui().defaults, Qt::LeftButton);
+  // Each change recorded after the window's own handler has run.
+  const auto record = [&changed](std::function<void()>& event, std::string name) {
+    event = [&changed, previous = event, name] {
+      if (previous) previous();
+      changed.push_back(name);
+    };
+  };
+  record(ui().Verz.Change, "Verz");
+  record(ui().Mask.Change, "Mask");
+  record(ui().Text.Change, "Text");
+  for (const Box& b : kBoxes) record((ui().*b.box).Click, b.name);
+  ui().defaults.Press();
   EXPECT_EQ(Now(), Defaults());
   // Verz first, and each of the others once; the list's echo of the new
   // directory changes nothing more.
@@ -292,7 +300,7 @@ TEST_F(SettingsWindowTest, WithoutACurrentDirectoryOfDriveCTheStartDirectoryStay
   WriteCfg(StoredLines());
   Start();
   fs.Add({FsOperation::kCurrentDirectory, u"c:"});
-  QTest::mouseClick(ui().defaults, Qt::LeftButton);
+  ui().defaults.Press();
   fs.Clear();
   Shown expected = Defaults();
   expected.verz = tree.Drive("stored");
@@ -313,10 +321,9 @@ TEST_F(SettingsCloseTest, AnIdleCloseSavesWhenDoSaveSettingsIsCheckedOrGreyed) {
     SCOPED_TRACE(state);
     if (CfgExists()) tree.Remove("bin/quorvex.cfg");
     Start();
-    ui().Rekursiv->SetValue(1);
-    ui().DoSaveSettings->SetValue(state);
-    EXPECT_TRUE(form->close());
-    EXPECT_FALSE(form->isVisible());
+    ui().Rekursiv.SetValue(1);
+    ui().DoSaveSettings.SetValue(state);
+    EXPECT_TRUE(Close());
     if (state == 0) {
       EXPECT_FALSE(CfgExists());
     } else {
@@ -335,7 +342,7 @@ TEST_F(SettingsCloseTest, DuringASearchNoSavesAndGoesOnYesStopsWithoutSavingAndA
   bool accepted = true;
   std::string saved_during_search;
   AtEventPass(2, [&] {
-    accepted = form->close();
+    accepted = Close();
     saved_during_search = Cfg();
   });
   Search(Many(), u"*.TXT");
@@ -347,61 +354,17 @@ TEST_F(SettingsCloseTest, DuringASearchNoSavesAndGoesOnYesStopsWithoutSavingAndA
 
   tree.Remove("bin/quorvex.cfg");
   messages.answers = {kAnswerYes};
-  AtEventPass(2, [&] { accepted = form->close(); });
+  AtEventPass(2, [&] { accepted = Close(); });
   Search(Many(), u"*");
   EXPECT_FALSE(accepted);
   EXPECT_LT(Results().size(), 1500u);  // stopped
-  EXPECT_TRUE(form->isVisible());
-  EXPECT_FALSE(CfgExists());  // nothing saved on Yes
+  EXPECT_FALSE(CfgExists());           // nothing saved on Yes
   ASSERT_EQ(messages.shown.size(), 2u);
-  EXPECT_EQ(messages.shown[1].text, QStringLiteral("Suche abbrechen?"));
+  EXPECT_EQ(messages.shown[1].text, u"Suche abbrechen?");
 
-  EXPECT_TRUE(form->close());  // the search has ended: this one goes ahead
+  EXPECT_TRUE(Close());  // the search has ended: this one goes ahead
   EXPECT_EQ(Cfg(), FileOf({Utf8Encode(Many()), "0", "*", "0", "0", "", "0", "1", "1", "1"}));
   EXPECT_EQ(messages.shown.size(), 2u);
-}
-
-// Under the event loop as the program runs it: the close comes after the
-// stop was requested and before the search has returned.
-TEST_F(SettingsCloseTest, AClosedWhileTheStoppedSearchEndsHidesTheWindowSavesOnceAndEndsTheLoop) {
-  MakeManyFiles(1500);
-  Start();
-  int saves = 0;
-  Form1Hooks hooks = settings->Hooks({});
-  hooks.SaveSettings = [&] {
-    ++saves;
-    settings->SaveSettings();
-  };
-  form->logic().SetHooks(hooks);
-
-  bool accepted = false;
-  bool hidden_while_ending = false;
-  bool search_returned = false;
-  QTimer::singleShot(0, [&] {
-    AtEventPass(2, [&] {
-      QTest::mouseClick(ui().Starte, Qt::LeftButton);  // stop
-      accepted = form->close();
-      hidden_while_ending = !form->isVisible() && form->logic().StopFlag == -1;
-    });
-    Search(Many(), u"*");
-    search_returned = true;
-  });
-  // Only against a hang: the loop ends long before.
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-  guard.start(120'000);
-  const int status = QApplication::exec();
-
-  EXPECT_EQ(status, 0);
-  EXPECT_TRUE(accepted);
-  EXPECT_TRUE(hidden_while_ending);
-  EXPECT_TRUE(search_returned);
-  EXPECT_EQ(saves, 1);
-  EXPECT_EQ(Cfg(), FileOf({Utf8Encode(Many()), "0", "*", "0", "0", "", "0", "1", "1", "1"}));
-  EXPECT_LT(Results().size(), 1500u);
-  EXPECT_EQ(form->logic().StopFlag, -1);
-  EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace
