@@ -27,11 +27,16 @@ void Raise(const Event& event, Args... args) {
 template <class Interface>
 class MemoryControl : public Interface {
  public:
-  void SetEnabled(bool enabled) override { this->enabled = enabled; }
-  void SetVisible(bool visible) override { this->visible = visible; }
+  void SetEnabled(bool value) override {
+    if (value == enabled) return;
+    enabled = value;
+    Raise(EnabledChanged);
+  }
+  void SetVisible(bool value) override { visible = value; }
 
   bool enabled = true;
   bool visible = true;
+  std::function<void()> EnabledChanged;  // for tests that follow the order of changes
 };
 
 class MemoryTextBox : public MemoryControl<TextBoxControl> {

@@ -88,6 +88,13 @@ class LogicTest : public ::testing::Test {
     ui().Starte.Press();
   }
 
+  // A close request, by the close box or the system; whether it went ahead.
+  bool Close() {
+    int16_t cancel = 0;
+    form->Form_QueryUnload(cancel, 0);
+    return cancel == 0;
+  }
+
   // Runs action at the n-th pass of pending events from now (1: the next),
   // as user input arriving while a search runs would.
   void AtEventPass(int n, std::function<void()> action) { frame.AtEventPass(n, std::move(action)); }
