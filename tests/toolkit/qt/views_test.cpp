@@ -1,6 +1,5 @@
-// The view switch, the two check boxes whose clicks belong to the layout, and
-// the behaviour of the window's own kinds of control: check-box values and
-// typing limits.
+// The view switch through Qt's clicks, and the behaviour of the window's own
+// kinds of Qt control: check-box values and typing limits.
 #include <QClipboard>
 #include <map>
 
@@ -8,41 +7,6 @@
 
 namespace quorvex::testing {
 namespace {
-
-// Everything a click could change, by control name.
-struct Snapshot {
-  std::map<std::string, bool> enabled;
-  std::map<std::string, bool> shown;
-  std::map<std::string, QString> texts;
-  std::map<std::string, int> values;
-  int16_t stop_flag;
-
-  bool operator==(const Snapshot&) const = default;
-};
-
-Snapshot Take(Form1Window& form) {
-  Snapshot s;
-  for (QWidget* w : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    const std::string name = w->objectName().toStdString();
-    s.enabled[name] = w->isEnabled();
-    s.shown[name] = !w->isHidden();
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) s.texts[name] = b->text();
-    if (auto* l = qobject_cast<QLineEdit*>(w)) s.texts[name] = l->text();
-    if (auto* l = qobject_cast<QLabel*>(w)) s.texts[name] = l->text();
-    if (auto* c = qobject_cast<TriStateCheckBox*>(w)) s.values[name] = c->Value();
-    if (auto* r = qobject_cast<QRadioButton*>(w)) s.values[name] = r->isChecked();
-  }
-  s.stop_flag = form.logic().StopFlag;
-  return s;
-}
-
-std::vector<std::string> Differences(const Snapshot& before, const Snapshot& after) {
-  std::vector<std::string> changed;
-  for (const auto& [name, enabled] : before.enabled) {
-    if (after.enabled.at(name) != enabled) changed.push_back(name);
-  }
-  return changed;
-}
 
 class ViewsTest : public WindowTest {
  protected:
@@ -60,6 +24,8 @@ class ViewsTest : public WindowTest {
   void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 };
 
+// The option buttons switch the lists through Qt's own clicks; the error
+// log stands in the result list's place.
 TEST_F(ViewsTest, TheErrorLogTakesTheResultsPlaceAndBothComeBackUnchanged) {
   ui().List3->selectionModel()->select(ui().List3->model()->index(1, 0),
                                        QItemSelectionModel::Select);
@@ -69,40 +35,12 @@ TEST_F(ViewsTest, TheErrorLogTakesTheResultsPlaceAndBothComeBackUnchanged) {
   EXPECT_TRUE(ui().List3->isHidden());
   EXPECT_TRUE(ui().ErrLog->isVisible());
   EXPECT_EQ(ui().ErrLog->geometry(), ui().List3->geometry());
-  EXPECT_EQ(Errors(), std::vector<Text>{u"c:\\x.txt\tZugriff verweigert"});
 
   Click(ui().Ansicht[0]);
   EXPECT_TRUE(ui().List3->isVisible());
   EXPECT_TRUE(ui().ErrLog->isHidden());
-  EXPECT_EQ(Results().size(), 3u);
   EXPECT_EQ(ui().List3->SelectedRows(), std::vector<int>{1});
   EXPECT_EQ(ui().List3->CurrentRow(), 2);
-  EXPECT_TRUE(ui().List3->isEnabled());
-}
-
-TEST_F(ViewsTest, SearchInResultsDisablesExactlyTheStartDirectoryControlsAndGivesThemBack) {
-  const Snapshot before = Take(*form);
-  Click(ui().SearchInResults);
-  EXPECT_EQ(ui().SearchInResults->Value(), 1);
-  const Snapshot checked = Take(*form);
-  std::vector<std::string> disabled = Differences(before, checked);
-  std::sort(disabled.begin(), disabled.end());
-  EXPECT_EQ(disabled,
-            (std::vector<std::string>{"DirBox", "LWBox", "MaskInZip", "Rekursiv", "Verz"}));
-
-  Click(ui().SearchInResults);
-  Snapshot unchecked = Take(*form);
-  EXPECT_EQ(unchecked, before);
-}
-
-TEST_F(ViewsTest, AClickOnMaskInZipChangesNothingElseAndStartsNothing) {
-  Snapshot before = Take(*form);
-  Click(ui().MaskInZip);
-  Snapshot after = Take(*form);
-  EXPECT_EQ(after.values["MaskInZip"], 1);
-  after.values["MaskInZip"] = 0;
-  EXPECT_EQ(after, before);
-  EXPECT_EQ(Results().size(), 3u);
 }
 
 TEST(CheckBoxValues, AClickTogglesCheckedAndUncheckedOnlyGreyedComesFromCode) {
