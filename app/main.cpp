@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/start_check.h"
 #include "integrity/self_check.h"
 #include "platform/posix/posix_file_system.h"
 #include "toolkit/qt/desktop_open.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   const quorvex::IntegrityVerdict verdict = quorvex::CheckOwnExecutable();
 
   QApplication application(argc, argv);  // takes Qt's own options out of argv
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvex.Quorvex"));  // its menu entry
   // Qt's own texts (a text box's context menu) in German, where the system
   // has Qt's German translation.
   QTranslator qt_texts;
@@ -44,10 +46,14 @@ int main(int argc, char** argv) {
   quorvex::QtMessageBoxes messages;
   quorvex::QtDesktopOpener opener;
   quorvex::Form1Window window(fs, messages, opener);
-  messages.SetParent(&window);
   quorvex::Form1& form = window.logic();
   quorvex::FormSettings settings(form);
-  form.SetHooks(settings.Hooks([verdict] { return quorvex::StartAllowed(verdict); }));
+  // The refusal of a start stands alone; every later box over the window.
+  form.SetHooks(settings.Hooks([verdict, &messages, &window] {
+    if (!quorvex::StartCheck(verdict, messages)) return false;
+    messages.SetParent(&window);
+    return true;
+  }));
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const quorvex::Text argument =

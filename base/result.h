@@ -2,13 +2,15 @@
 // numbers, never exceptions across subsystems.
 #pragma once
 
+#include <cassert>
 #include <utility>
 #include <variant>
 
+#include "base/error_numbers.h"
+
 namespace quorvex {
 
-// Error numbers of file operations: 53 file not found, 70 access denied, ...
-// (see error_text.h); numbers from 1000 up carry an unmapped system code.
+// The error number of a failed file operation (base/error_numbers.h).
 struct FileError {
   int number;
 };
@@ -25,11 +27,24 @@ class [[nodiscard]] Result {
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
-  T& value() { return std::get<0>(state_); }
-  const T& value() const { return std::get<0>(state_); }
+  // Taking the value of a failure, or the error of a success, is a fault of
+  // the caller.
+  T& value() {
+    assert(ok());
+    return std::get<0>(state_);
+  }
+  const T& value() const {
+    assert(ok());
+    return std::get<0>(state_);
+  }
   T& operator*() { return value(); }
   T* operator->() { return &value(); }
-  int error() const { return std::get<1>(state_).number; }
+  int error() const {
+    assert(!ok());
+    return std::get<1>(state_).number;
+  }
+  // The failure, to be passed on as the caller's own.
+  FileError failure() const { return FileError{error()}; }
 
  private:
   std::variant<T, FileError> state_;
@@ -43,7 +58,11 @@ class [[nodiscard]] Result<void> {
 
   bool ok() const { return ok_; }
   explicit operator bool() const { return ok_; }
-  int error() const { return error_; }
+  int error() const {
+    assert(!ok_);
+    return error_;
+  }
+  FileError failure() const { return FileError{error()}; }
 
  private:
   int error_ = 0;

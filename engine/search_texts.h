@@ -1,6 +1,8 @@
 // Every German text the search engine shows, in one place.
 #pragma once
 
+#include "base/error_numbers.h"
+
 namespace quorvex::texts {
 
 inline constexpr char16_t kPlaceholder[] = u"[Keine Datein gefunden]";
@@ -17,18 +19,18 @@ inline constexpr struct {
   int number;
   const char16_t* message;
 } kErrorMessages[] = {
-    {52, u"Dateiname is g'schissen"},
-    {53, u"Datei nicht gefunden"},
-    {57, u"Gerätefehler bei Ein/Ausgabe"},
-    {62, u"Eingabe nach Dateiende"},
-    {64, u"Unzulässiger Dateiname"},
-    {67, u"Zu viele Dateien"},
-    {68, u"Gerät nicht verfügbar"},
-    {70, u"Zugriff verweigert"},
-    {71, u"Festplatte/Diskette nicht bereit"},
-    {72, u"Datenträgerfehler"},
-    {75, u"Pfad/Datei-Zugriffsfehler"},
-    {76, u"Pfad nicht gefunden"},
+    {error::kBadFileNameOrNumber, u"Dateiname is g'schissen"},
+    {error::kFileNotFound, u"Datei nicht gefunden"},
+    {error::kDeviceIo, u"Gerätefehler bei Ein/Ausgabe"},
+    {error::kInputPastEnd, u"Eingabe nach Dateiende"},
+    {error::kBadFileName, u"Unzulässiger Dateiname"},
+    {error::kTooManyFiles, u"Zu viele Dateien"},
+    {error::kDeviceUnavailable, u"Gerät nicht verfügbar"},
+    {error::kPermissionDenied, u"Zugriff verweigert"},
+    {error::kDiskNotReady, u"Festplatte/Diskette nicht bereit"},
+    {error::kDiskMediaError, u"Datenträgerfehler"},
+    {error::kPathFileAccess, u"Pfad/Datei-Zugriffsfehler"},
+    {error::kPathNotFound, u"Pfad nicht gefunden"},
 };
 inline constexpr char16_t kErrorOther[] = u"Fehler";
 

@@ -125,7 +125,7 @@ class ChunkedRange {
         static_cast<size_t>(std::min<uint64_t>(std::max(n, kChunk), end_ - position_));
     if (buffer_.size() < want) buffer_.resize(want);
     Result<size_t> got = ReadUpToAt(file_, position_ + kept, buffer_.data() + kept, want - kept);
-    if (!got) return FileError{got.error()};
+    if (!got) return got.failure();
     start_ = position_;
     length_ = kept + *got;
     return length_ >= n;
@@ -163,7 +163,7 @@ Result<MaybePlace> ReadZip64End(InputFile& file, const uint8_t* locator, uint64_
   }
   uint8_t record[kZip64EndSize];
   Result<size_t> got = ReadUpToAt(file, record_offset, record, sizeof record);
-  if (!got) return FileError{got.error()};
+  if (!got) return got.failure();
   if (*got < sizeof record || Le32(record) != kZip64EndSignature) return MaybePlace();
   limit = record_offset;
   return MaybePlace(DirectoryPlace{Le64(record + 48), Le64(record + 40), Le64(record + 32)});
@@ -182,7 +182,7 @@ Result<MaybePlace> FindCentralDirectory(InputFile& file, std::vector<uint8_t>& t
   tail_start = size - tail_size;
   tail.resize(tail_size);
   Result<size_t> got = ReadUpToAt(file, tail_start, tail.data(), tail_size);
-  if (!got) return FileError{got.error()};
+  if (!got) return got.failure();
   if (*got < tail_size) return MaybePlace();  // shrank since it was opened
 
   for (size_t i = tail_size - kEndSize + 1; i-- > 0;) {
@@ -216,7 +216,7 @@ Result<std::vector<CentralEntry>> ReadCentralDirectory(InputFile& file, const Di
                          tail_start);
   for (;;) {
     Result<bool> have = directory.Need(kCentralHeaderSize);
-    if (!have) return FileError{have.error()};
+    if (!have) return have.failure();
     if (!*have) break;
     const uint8_t* h = directory.Data();
     if (Le32(h) != kCentralHeaderSignature) break;
@@ -226,7 +226,7 @@ Result<std::vector<CentralEntry>> ReadCentralDirectory(InputFile& file, const Di
     const size_t comment_size = Le16(h + 32);
     directory.Advance(kCentralHeaderSize + name_size);
     have = directory.Need(extra_size);
-    if (!have) return FileError{have.error()};
+    if (!have) return have.failure();
     if (!*have) break;
     ApplyCentralZip64(Bytes(directory.Data(), extra_size), entry);
     directory.Advance(extra_size + comment_size);
@@ -322,7 +322,7 @@ class EntryWalker {
     for (;;) {
       const uint64_t header_offset = archive_.Position();
       Result<size_t> got = ReadUpTo(archive_, header, sizeof header);
-      if (!got) return FileError{got.error()};
+      if (!got) return got.failure();
       if (*got < sizeof header || Le32(header) != kLocalHeaderSignature) return {};
 
       const uint16_t flags = Le16(header + 6);
@@ -330,7 +330,7 @@ class EntryWalker {
       const size_t extra_size = Le16(header + 28);
       fields_.resize(name_size + extra_size);
       got = ReadUpTo(archive_, fields_.data(), fields_.size());
-      if (!got) return FileError{got.error()};
+      if (!got) return got.failure();
       if (*got < name_size) return {};  // a name cut short is not listed
       on_name_(std::string_view(reinterpret_cast<const char*>(fields_.data()), name_size));
       if (*got < fields_.size()) return {};
@@ -340,7 +340,7 @@ class EntryWalker {
       const CentralEntry* central = nullptr;
       if (!local.compressed || (has_descriptor && central_read_)) {
         Result<const CentralEntry*> found = FindCentral(header_offset);
-        if (!found) return FileError{found.error()};
+        if (!found) return found.failure();
         central = *found;
       }
       uint64_t compressed = Le32(header + 18);
@@ -354,7 +354,7 @@ class EntryWalker {
 
       if (!has_descriptor) continue;
       Result<bool> passed = PassDescriptor(central, local.zip64);
-      if (!passed) return FileError{passed.error()};
+      if (!passed) return passed.failure();
       if (!*passed) return {};
     }
   }
@@ -369,11 +369,11 @@ class EntryWalker {
       std::vector<uint8_t> tail;
       uint64_t tail_start = 0;
       Result<MaybePlace> place = FindCentralDirectory(archive_, tail, tail_start);
-      if (!place) return FileError{place.error()};
+      if (!place) return place.failure();
       if (*place) {
         Result<std::vector<CentralEntry>> entries =
             ReadCentralDirectory(archive_, **place, std::move(tail), tail_start);
-        if (!entries) return FileError{entries.error()};
+        if (!entries) return entries.failure();
         central_ = std::move(*entries);
       }
     }
@@ -389,7 +389,7 @@ class EntryWalker {
   Result<bool> PassDescriptor(const CentralEntry* central, bool zip64) {
     uint8_t bytes[kLargestDescriptor];
     Result<size_t> got = ReadUpToAt(archive_, archive_.Position(), bytes, sizeof bytes);
-    if (!got) return FileError{got.error()};
+    if (!got) return got.failure();
     const size_t length = DescriptorLength(Bytes(bytes, *got), central, zip64);
     if (length > *got) return false;
     archive_.Skip(length);

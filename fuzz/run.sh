@@ -18,7 +18,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(mask_match contained_text search_file zip_entries settings_reader)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORVEX_FUZZ=ON -DQUORVEX_TESTS=OFF -DQUORVEX_WINDOW=OFF >/dev/null
+  -DQUORVEX_FUZZ=ON -DQUORVEX_TESTS=OFF -DQUORVEX_WINDOW=OFF -DQUORVEX_WERROR="${QUORVEX_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --target "${targets[@]/%/_fuzz}" >/dev/null
 
 mkdir -p "$build/logs" "$build/artifacts" "$build/scratch"

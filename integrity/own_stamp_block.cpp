@@ -18,8 +18,9 @@ namespace quorvex {
 namespace {
 
 // Empty until quorvex-stamp fills it in the file. Its own section keeps it
-// whole and easy to see with readelf; `used` and `retain` keep it from the
-// compiler and the linker. It is read through volatile, so the compiler
+// whole and easy to see with readelf; the section is allocated, so it lies in
+// a loaded segment, which the check digests and no strip removes. `used` and
+// `retain` keep it from the compiler and the linker. It is read through volatile, so the compiler
 // cannot fold in the empty values it was compiled with.
 __attribute__((used, section(".quorvex_stamp")))
 QUORVEX_RETAIN const volatile integrity::StampBlock kOwnBlock = {QUORVEX_STAMP_MARKER, {}, {}};

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
-#include "integrity/integrity_texts.h"
 #include "integrity/file_digest.h"
+#include "integrity/integrity_texts.h"
+#include "integrity/loaded_image.h"
 
 namespace quorvex {
 namespace {
@@ -41,14 +43,21 @@ IntegrityVerdict CheckExecutableFile(const std::string& posix_path,
   if (file.get() < 0) return IntegrityVerdict::kUnreadable;
   struct stat st {};
   if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return IntegrityVerdict::kUnreadable;
-  const auto size = static_cast<uint64_t>(st.st_size);
-  const uint64_t offset = integrity::BlockOffset(block);
-  if (offset > size || size - offset < sizeof(integrity::StampBlock)) {
-    return IntegrityVerdict::kModified;  // the block is not where it was stamped
+  integrity::LoadedImage image;
+  switch (integrity::ReadLoadedImage(file.get(), static_cast<uint64_t>(st.st_size), image)) {
+    case integrity::ImageRead::kRead:
+      break;
+    case integrity::ImageRead::kUnreadable:
+      return IntegrityVerdict::kUnreadable;
+    case integrity::ImageRead::kMalformed:
+      return IntegrityVerdict::kModified;
   }
+  const std::optional<uint64_t> at = integrity::OffsetOfAddress(
+      image, integrity::BlockAddress(block), sizeof(integrity::StampBlock));
+  if (!at) return IntegrityVerdict::kModified;  // the block is not where it was stamped
   integrity::Digest digest;
-  if (!integrity::DigestWithFieldMasked(file.get(), size, offset + integrity::kDigestField,
-                                        integrity::kDigestSize, digest)) {
+  if (!integrity::DigestLoadedImage(
+          file.get(), image, {*at + integrity::kDigestField, integrity::kDigestSize}, digest)) {
     return IntegrityVerdict::kUnreadable;
   }
   return std::memcmp(digest.data(), block.digest, digest.size()) == 0 ? IntegrityVerdict::kIntact

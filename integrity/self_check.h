@@ -29,9 +29,10 @@ enum class IntegrityVerdict {
 // The program's exit status when the check refuses the start.
 inline constexpr int kRefusedStartExitStatus = 3;
 
-// Reads the running executable once (/proc/self/exe: the very file that
-// runs, even when it was renamed or replaced since) and judges it against
-// the stamp block it was loaded with.
+// Reads the loaded image of the running executable once (/proc/self/exe:
+// the very file that runs, even when it was renamed or replaced since) and
+// judges it against the stamp block it was loaded with. What lies outside
+// the image (symbols, debug information, a debug link) is not judged.
 IntegrityVerdict CheckOwnExecutable();
 
 // The same for a file and the stamp block that file is expected to carry.

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "integrity/file_digest.h"
+#include "integrity/loaded_image.h"
 #include "integrity/stamp_block.h"
 
 namespace quorvex::integrity {
@@ -91,14 +93,24 @@ std::string StampFile(const std::string& posix_path) {
                    "which block is its own");
   }
 
+  LoadedImage image;
+  const ImageRead read = ReadLoadedImage(file.get(), size, image);
+  if (read == ImageRead::kUnreadable) return SystemFailure(posix_path, "cannot read");
+  if (read == ImageRead::kMalformed) return Failure(posix_path, "malformed ELF headers");
+  const std::optional<uint64_t> address = AddressOfOffset(image, block, sizeof(StampBlock));
+  if (!address) {
+    return Failure(posix_path,
+                   "the stamp block lies outside the loaded segments, where strip could "
+                   "remove it");
+  }
   StampBlock filled;
   std::memcpy(&filled, bytes.data() + block, sizeof filled);
-  SetBlockOffset(filled, block);
-  if (!WriteAt(file.get(), block + kOffsetField, filled.offset, kOffsetSize)) {
+  SetBlockAddress(filled, *address);
+  if (!WriteAt(file.get(), block + kAddressField, filled.address, kAddressSize)) {
     return SystemFailure(posix_path, "cannot write");
   }
   Digest digest;
-  if (!DigestWithFieldMasked(file.get(), size, block + kDigestField, kDigestSize, digest)) {
+  if (!DigestLoadedImage(file.get(), image, {block + kDigestField, kDigestSize}, digest)) {
     return SystemFailure(posix_path, "cannot read");
   }
   if (!WriteAt(file.get(), block + kDigestField, digest.data(), digest.size()) || !file.Close()) {

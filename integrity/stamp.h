@@ -1,6 +1,7 @@
 // Stamping: fills the stamp block of an executable file in place with the
-// block's offset and the file's digest. Run after every link of a program
-// that checks itself, and again on the installed file.
+// block's address and the digest of the file's loaded image. Run after every
+// link of a program that checks itself, and again on the installed file,
+// whose loaded bytes change when the install rewrites its RPATH.
 #pragma once
 
 #include <string>

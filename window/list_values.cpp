@@ -22,14 +22,14 @@ bool IsDriveValue(TextView text) {
 
 Result<Text> DirectoryListTarget(FileSystem& fs, const Text& path) {
   const std::optional<char16_t> letter = DriveLetterOf(path);
-  if (!letter) return FileError{76};
+  if (!letter) return FileError{error::kPathNotFound};
   Result<Text> current = fs.CurrentDirectory(*letter);
   if (!current) return FileError{current.error()};
   if (IsDriveValue(path)) return *current;
   std::optional<DrivePath> parsed = ParseDrivePath(path, &*current);
-  if (!parsed) return FileError{76};
+  if (!parsed) return FileError{error::kPathNotFound};
   Text directory = RenderDrivePath(*parsed);
-  if (!CanBeMadeCurrent(fs, directory, *current)) return FileError{76};
+  if (!CanBeMadeCurrent(fs, directory, *current)) return FileError{error::kPathNotFound};
   return directory;
 }
 

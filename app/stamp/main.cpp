@@ -1,7 +1,9 @@
 // quorvex-stamp FILE...: writes each executable's digest into its own stamp
 // block, so that the program's self-check at start accepts it. The build
 // runs it after linking quorvex, and the install runs it on the installed
-// file, which installing may have changed (RPATH, strip).
+// file, whose RPATH the install may have rewritten. Stripping, or adding a
+// debug link, changes nothing the check reads, so a package build needs no
+// stamp of its own: this tool is not installed.
 #include <cstdio>
 #include <string>
 

@@ -161,28 +161,28 @@ std::string WorkingDirectory() {
 int ErrorNumberOf(int error_code, bool missing_directory) {
   switch (error_code) {
     case ENOENT:
-      return missing_directory ? 76 : 53;
+      return missing_directory ? error::kPathNotFound : error::kFileNotFound;
     case EACCES:
     case EPERM:
-      return 70;
+      return error::kPermissionDenied;
     case EIO:
-      return 57;
+      return error::kDeviceIo;
     case EMFILE:
     case ENFILE:
-      return 67;
+      return error::kTooManyFiles;
     case ENAMETOOLONG:
-      return 64;
+      return error::kBadFileName;
     case ENOTDIR:
     case ELOOP:
-      return 76;
+      return error::kPathNotFound;
     case ENXIO:
     case ENODEV:
-      return 68;
+      return error::kDeviceUnavailable;
     case EROFS:
     case EBUSY:
-      return 75;
+      return error::kPathFileAccess;
     default:
-      return 1000 + error_code;
+      return error::kSystemErrorBase + error_code;
   }
 }
 
@@ -211,15 +211,15 @@ int PosixFileSystem::ErrorFor(int error_code, const Text& path) {
 }
 
 Result<std::string> PosixFileSystem::ToPosix(const Text& path) {
-  if (path.size() < 2 || path[1] != u':') return FileError{64};
+  if (path.size() < 2 || path[1] != u':') return FileError{error::kBadFileName};
   const char16_t letter = LowerDriveLetter(path[0]);
   const Drive* drive = FindDrive(letter);
-  if (!drive) return FileError{68};
+  if (!drive) return FileError{error::kDeviceUnavailable};
   if (const std::optional<std::string> plain = PlainPosix(path, *drive)) return *plain;
   auto current = current_.find(letter);
   std::optional<DrivePath> parsed =
       ParseDrivePath(path, current == current_.end() ? nullptr : &current->second);
-  if (!parsed) return FileError{64};
+  if (!parsed) return FileError{error::kBadFileName};
   std::string out = drive->root == "/" ? "" : drive->root;
   for (const Text& component : parsed->components) {
     out += '/';
@@ -326,7 +326,7 @@ Result<uint64_t> PosixFileSystem::FileLength(const Text& path) {
     return static_cast<uint64_t>(st.st_size);
   }
   Result<std::string> posix = ToPosix(path);
-  if (!posix) return FileError{posix.error()};
+  if (!posix) return posix.failure();
   if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
   if (!S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
   return static_cast<uint64_t>(st.st_size);
@@ -339,7 +339,7 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
   int fd = listed ? openat(listed_fd_, name.c_str(), kFlags) : -1;
   if (!listed) {
     Result<std::string> posix = ToPosix(path);
-    if (!posix) return FileError{posix.error()};
+    if (!posix) return posix.failure();
     fd = open(posix->c_str(), kFlags);
   }
   if (fd < 0) {
@@ -347,7 +347,7 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
     // regular, it is passed over, not reported.
     int error = errno;
     Result<std::string> posix = ToPosix(path);
-    if (!posix) return FileError{posix.error()};
+    if (!posix) return posix.failure();
     struct stat st {};
     if (stat(posix->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
     return FileError{ErrorFor(error, *posix)};
@@ -369,10 +369,10 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
 Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {
   drive_letter = LowerDriveLetter(drive_letter);
   const Drive* drive = FindDrive(drive_letter);
-  if (!drive) return FileError{68};
+  if (!drive) return FileError{error::kDeviceUnavailable};
   struct stat st {};
-  if (stat(drive->root.c_str(), &st) != 0) return FileError{71};
-  if (!S_ISDIR(st.st_mode) || access(drive->root.c_str(), R_OK | X_OK) != 0) return FileError{71};
+  if (stat(drive->root.c_str(), &st) != 0) return FileError{error::kDiskNotReady};
+  if (!S_ISDIR(st.st_mode) || access(drive->root.c_str(), R_OK | X_OK) != 0) return FileError{error::kDiskNotReady};
   Text root{drive_letter, u':', u'\\'};
   auto it = current_.find(drive_letter);
   if (it == current_.end()) return root;
@@ -386,10 +386,10 @@ Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {
 
 Result<void> PosixFileSystem::MakeCurrent(const Text& directory) {
   Result<std::string> posix = ToPosix(directory);
-  if (!posix) return FileError{posix.error()};
+  if (!posix) return posix.failure();
   struct stat st {};
   if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
-  if (!S_ISDIR(st.st_mode)) return FileError{76};
+  if (!S_ISDIR(st.st_mode)) return FileError{error::kPathNotFound};
   if (access(posix->c_str(), X_OK) != 0) return FileError{ErrorNumberOf(errno)};
   auto current = current_.find(LowerDriveLetter(directory[0]));
   std::optional<DrivePath> parsed =
@@ -407,14 +407,14 @@ Text PosixFileSystem::ExecutablePath() {
 
 Result<std::string> PosixFileSystem::ReadSmallFile(const Text& path) {
   Result<std::unique_ptr<InputFile>> file = OpenRead(path);
-  if (!file) return FileError{file.error()};
+  if (!file) return file.failure();
   constexpr uint64_t kLimit = 1 << 20;  // a settings file is a few hundred bytes
   std::string data(static_cast<size_t>(std::min((*file)->Size(), kLimit)), '\0');
   Result<size_t> got = (*file)->Read(reinterpret_cast<uint8_t*>(data.data()), data.size());
-  if (!got) return FileError{got.error()};
+  if (!got) return got.failure();
   data.resize(*got);
   Result<void> closed = (*file)->Close();
-  if (!closed) return FileError{closed.error()};
+  if (!closed) return closed.failure();
   return data;
 }
 
@@ -437,7 +437,7 @@ Result<void> WriteAll(int fd, const std::string& contents) {
 
 Result<void> PosixFileSystem::ReplaceFile(const Text& path, const std::string& contents) {
   Result<std::string> posix = ToPosix(path);
-  if (!posix) return FileError{posix.error()};
+  if (!posix) return posix.failure();
   // A link is followed, so the file it names is replaced and the link stays.
   char resolved[PATH_MAX];
   if (realpath(posix->c_str(), resolved)) *posix = resolved;

@@ -23,10 +23,12 @@ bool DriveExists(char16_t letter) {
 // taken, and no "/" inside it: a result item with "/" is an archive entry,
 // so a path must not be spelt that way even though Windows would take it.
 Result<std::string> SystemPath(const Text& path) {
-  if (!DriveLetterOf(path)) return FileError{64};
-  if (path.find(u'/') != Text::npos || path.find(u'\0') != Text::npos) return FileError{64};
+  if (!DriveLetterOf(path)) return FileError{error::kBadFileName};
+  if (path.find(u'/') != Text::npos || path.find(u'\0') != Text::npos) {
+    return FileError{error::kBadFileName};
+  }
   std::optional<std::string> ansi = ToAnsi(path);
-  if (!ansi) return FileError{64};
+  if (!ansi) return FileError{error::kBadFileName};
   return *ansi;
 }
 
@@ -35,7 +37,7 @@ Result<std::string> SystemPath(const Text& path) {
 int LastError(const Text& path) {
   const DWORD code = GetLastError();
   const bool not_found = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-  if (not_found && !path.empty() && !DriveExists(path[0])) return 68;
+  if (not_found && !path.empty() && !DriveExists(path[0])) return error::kDeviceUnavailable;
   return ErrorNumberOfWindowsError(code);
 }
 
@@ -166,39 +168,39 @@ HANDLE NewTemporaryBeside(const std::string& path, std::string& temp) {
 int ErrorNumberOfWindowsError(unsigned long code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
-      return 53;
+      return error::kFileNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_DIRECTORY:  // a file where a directory was named
-      return 76;
+      return error::kPathNotFound;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return 70;
+      return error::kPermissionDenied;
     case ERROR_TOO_MANY_OPEN_FILES:
-      return 67;
+      return error::kTooManyFiles;
     case ERROR_NOT_READY:
-      return 71;
+      return error::kDiskNotReady;
     case ERROR_CRC:
     case ERROR_SEEK:
     case ERROR_SECTOR_NOT_FOUND:
-      return 72;
+      return error::kDiskMediaError;
     case ERROR_GEN_FAILURE:
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:
     case ERROR_IO_DEVICE:
-      return 57;
+      return error::kDeviceIo;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
-      return 64;
+      return error::kBadFileName;
     case ERROR_INVALID_DRIVE:
     case ERROR_DEV_NOT_EXIST:
-      return 68;
+      return error::kDeviceUnavailable;
     case ERROR_WRITE_PROTECT:
     case ERROR_BUSY:
-      return 75;
+      return error::kPathFileAccess;
     default:
-      return 1000 + static_cast<int>(code);
+      return error::kSystemErrorBase + static_cast<int>(code);
   }
 }
 
@@ -230,7 +232,7 @@ std::unique_ptr<DirListing> WindowsFileSystem::OpenListing(const Text& directory
 
 Result<uint64_t> WindowsFileSystem::FileLength(const Text& path) {
   Result<std::string> ansi = SystemPath(path);
-  if (!ansi) return FileError{ansi.error()};
+  if (!ansi) return ansi.failure();
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(ansi->c_str(), GetFileExInfoStandard, &data)) {
     return FileError{LastError(path)};
@@ -241,7 +243,7 @@ Result<uint64_t> WindowsFileSystem::FileLength(const Text& path) {
   }
   // A link's own size is not its file's: ask the file it leads to.
   Result<std::unique_ptr<InputFile>> file = OpenRead(path);
-  if (!file) return FileError{file.error()};
+  if (!file) return file.failure();
   const uint64_t size = (*file)->Size();
   (void)(*file)->Close();
   return size;
@@ -249,7 +251,7 @@ Result<uint64_t> WindowsFileSystem::FileLength(const Text& path) {
 
 Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenRead(const Text& path) {
   Result<std::string> ansi = SystemPath(path);
-  if (!ansi) return FileError{ansi.error()};
+  if (!ansi) return ansi.failure();
   // Others may go on reading, writing and deleting while the search reads.
   HANDLE file = CreateFileA(ansi->c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -292,10 +294,10 @@ std::vector<Drive> WindowsFileSystem::Drives() {
 // drive's root when none was ever set.
 Result<Text> WindowsFileSystem::CurrentDirectory(char16_t drive_letter) {
   drive_letter = LowerDriveLetter(drive_letter);
-  if (!DriveExists(drive_letter)) return FileError{68};
+  if (!DriveExists(drive_letter)) return FileError{error::kDeviceUnavailable};
   const char letter = static_cast<char>(drive_letter);
   const std::string root{letter, ':', '\\'};
-  if (GetFileAttributesA(root.c_str()) == INVALID_FILE_ATTRIBUTES) return FileError{71};
+  if (GetFileAttributesA(root.c_str()) == INVALID_FILE_ATTRIBUTES) return FileError{error::kDiskNotReady};
   std::optional<std::string> current = FullPathOf(std::string{letter, ':'});
   // A directory that has vanished since leaves the drive at its root.
   if (!current || !IsDirectory(*current)) return ProgramForm(FromAnsi(root));
@@ -309,7 +311,7 @@ Result<Text> WindowsFileSystem::CurrentDirectory(char16_t drive_letter) {
 // be entered).
 Result<void> WindowsFileSystem::MakeCurrent(const Text& directory) {
   Result<std::string> ansi = SystemPath(directory);
-  if (!ansi) return FileError{ansi.error()};
+  if (!ansi) return ansi.failure();
   std::optional<std::string> full = FullPathOf(*ansi);
   if (!full) return FileError{LastError(directory)};
   HANDLE handle = CreateFileA(full->c_str(), FILE_TRAVERSE | SYNCHRONIZE,
@@ -320,7 +322,7 @@ Result<void> WindowsFileSystem::MakeCurrent(const Text& directory) {
   const bool is_directory = GetFileInformationByHandle(handle, &info) &&
                             (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
   CloseHandle(handle);
-  if (!is_directory) return FileError{76};
+  if (!is_directory) return FileError{error::kPathNotFound};
 
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>((*full)[0])));
   char here[MAX_PATH + 1];
@@ -361,20 +363,20 @@ Text WindowsFileSystem::FullPath(const Text& path) {
 
 Result<std::string> WindowsFileSystem::ReadSmallFile(const Text& path) {
   Result<std::unique_ptr<InputFile>> file = OpenRead(path);
-  if (!file) return FileError{file.error()};
+  if (!file) return file.failure();
   constexpr uint64_t kLimit = 1 << 20;  // a settings file is a few hundred bytes
   std::string data(static_cast<size_t>(std::min((*file)->Size(), kLimit)), '\0');
   Result<size_t> got = (*file)->Read(reinterpret_cast<uint8_t*>(data.data()), data.size());
-  if (!got) return FileError{got.error()};
+  if (!got) return got.failure();
   data.resize(*got);
   Result<void> closed = (*file)->Close();
-  if (!closed) return FileError{closed.error()};
+  if (!closed) return closed.failure();
   return data;
 }
 
 Result<void> WindowsFileSystem::ReplaceFile(const Text& path, const std::string& contents) {
   Result<std::string> ansi = SystemPath(path);
-  if (!ansi) return FileError{ansi.error()};
+  if (!ansi) return ansi.failure();
   std::string temp;
   HANDLE file = NewTemporaryBeside(*ansi, temp);
   if (file != INVALID_HANDLE_VALUE) {

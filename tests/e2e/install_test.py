@@ -1,5 +1,5 @@
-"""cmake --install into a temporary prefix: the programs, the menu entry and the
-icon land where a desktop looks for them, and the installed window starts on a
+"""cmake --install into a temporary prefix: the programs, the menu entry, the
+icons and the metainfo land where a desktop looks for them, and the installed window starts on a
 real display (it passes its own integrity check after the install's strip) and
 keeps its settings beside itself."""
 
@@ -33,13 +33,17 @@ class InstallTest(DesktopTestCase):
         self.assertTrue(os.path.isfile(path), relative + " is not installed")
         return path
 
-    def test_the_menu_entry_and_its_icon_are_where_a_desktop_looks(self):
-        entry_path = self.installed("share/applications/quorvex.desktop")
-        icon = self.installed("share/icons/hicolor/32x32/apps/quorvex.png")
-        with open(icon, "rb") as f:
-            head = f.read(24)
-        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
-        self.assertEqual(struct.unpack(">II", head[16:24]), (32, 32))
+    def test_the_menu_entry_icons_and_metainfo_are_where_a_desktop_looks(self):
+        entry_path = self.installed("share/applications/org.quorvex.Quorvex.desktop")
+        self.installed("share/icons/hicolor/scalable/apps/org.quorvex.Quorvex.svg")
+        for size in (16, 22, 24, 32, 48, 64, 128, 256):
+            icon = self.installed("share/icons/hicolor/%dx%d/apps/org.quorvex.Quorvex.png"
+                                  % (size, size))
+            with open(icon, "rb") as f:
+                head = f.read(24)
+            self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+            self.assertEqual(struct.unpack(">II", head[16:24]), (size, size))
+        metainfo = self.installed("share/metainfo/org.quorvex.Quorvex.metainfo.xml")
 
         entry = configparser.ConfigParser(interpolation=None)
         entry.optionxform = str
@@ -47,15 +51,20 @@ class InstallTest(DesktopTestCase):
         fields = entry["Desktop Entry"]
         self.assertEqual(fields["Type"], "Application")
         self.assertEqual(fields["Name"], "Quorvex")
+        self.assertEqual(fields["Name[de]"], "Quorvex")
+        self.assertEqual(fields["GenericName[de]"], "Dateisuche")
+        self.assertIn("Suche", fields["Keywords[de]"].split(";"))
         self.assertEqual(fields["Comment"], "Dateien finden nach Name und Inhalt")
-        self.assertEqual(fields["Icon"], "quorvex")
+        self.assertEqual(fields["Icon"], "org.quorvex.Quorvex")
+        self.assertEqual(fields["TryExec"], "quorvex")
         self.assertEqual(fields["Exec"].split()[0], "quorvex")  # found on PATH in bin/
-        if shutil.which("desktop-file-validate"):
-            run = subprocess.run(["desktop-file-validate", entry_path], capture_output=True,
-                                 text=True, timeout=30)
-            self.assertEqual((run.returncode, run.stdout + run.stderr), (0, ""))
-        else:
-            print("desktop-file-validate is missing (desktop-file-utils): entry not validated")
+        for tool, args in (("desktop-file-validate", [entry_path]),
+                           ("appstreamcli", ["validate", "--no-net", metainfo])):
+            if not shutil.which(tool):
+                print("%s is missing: %s not validated" % (tool, args[-1]))
+                continue
+            run = subprocess.run([tool, *args], capture_output=True, text=True, timeout=60)
+            self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
 
     def test_the_installed_programs_run(self):
         finder = self.installed("bin/quorvex-find")

@@ -13,7 +13,8 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import DesktopTestCase, copy_program, drive_form, main, settings_file, wait_for
+from desktop import (DesktopTestCase, Quorvex, copy_program, drive_form, main, settings_file,
+                     wait_for)
 
 # The first row of the result list, in twips from the list's corner.
 FIRST_ROW = dict(dx=600, dy=120)
@@ -282,7 +283,7 @@ class RunningSearchTest(WindowTestCase):
 
 class StartCheckTest(WindowTestCase):
 
-    def test_a_modified_program_file_does_not_start_and_ends_with_status_3(self):
+    def test_a_modified_program_file_shows_why_in_a_box_and_ends_with_status_3(self):
         program = copy_program(self.program(), self.folder("bin"))
         with open(program, "rb") as f:
             data = f.read()
@@ -290,11 +291,17 @@ class StartCheckTest(WindowTestCase):
         with open(program, "r+b") as f:
             f.seek(at)
             f.write(b"z")
-        run = subprocess.run([program], env={**os.environ, **self.display.env()},
-                             capture_output=True, timeout=20)
-        self.assertEqual(run.returncode, 3)
-        self.assertIn("Quorvex: Die Programmdatei wurde verändert. Das Programm wird nicht "
-                      "gestartet.", run.stderr.decode())
+        app = Quorvex(self.display, program, cwd=self.scratch)
+        self.addCleanup(app.kill)
+        # Only the box, captioned with the program's title: never the window.
+        app.wait_message_box()
+        self.assertEqual(app.windows_named(Quorvex.CAPTION), [])
+        wait_for("the refusal on standard error", lambda: any(
+            "Quorvex: Die Programmdatei wurde verändert. Das Programm wird nicht gestartet."
+            in line for line in app.other_lines))
+        app.key("Return")
+        self.assertEqual(app.wait_exit(), 3)
+        self.assertEqual(app.windows_named(Quorvex.CAPTION), [])
         self.assertFalse(os.path.exists(program + ".cfg"))
 
 

@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "toolkit/qt/quorvex_icon.xpm"
+#include "window/quorvex_icon.xpm"
 #include "toolkit/qt/twips.h"
 #include "window/form1_layout.h"
 #include "window/window_texts.h"

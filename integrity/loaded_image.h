@@ -1,0 +1,54 @@
+// The loaded image of an executable file: the bytes that the system maps
+// into memory to run it. For an ELF file these are its PT_LOAD segments;
+// what lies outside them (section headers, symbols, debug information, the
+// compiler's notes) may be stripped, added or changed by packaging tools
+// without changing what runs. The self-check digests only the image.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace quorvex::integrity {
+
+struct FileRange {
+  uint64_t offset = 0;
+  uint64_t size = 0;
+};
+
+// One loaded segment: `size` bytes of the file at `offset`, mapped at the
+// link-time `address`.
+struct LoadedSegment {
+  uint64_t address = 0;
+  uint64_t offset = 0;
+  uint64_t size = 0;
+};
+
+struct LoadedImage {
+  std::vector<LoadedSegment> segments;  // in the order of the program headers
+  // Bytes inside the segments that describe only what is not loaded, and
+  // that strip and objcopy rewrite: the ELF header's pointer to the section
+  // headers and their count. The digest takes them as zeros.
+  std::vector<FileRange> ignored;
+};
+
+enum class ImageRead {
+  kRead,
+  kUnreadable,  // the file could not be read (errno tells why)
+  kMalformed,   // an ELF file whose headers name bytes it does not hold
+};
+
+// Reads the headers of the open file of `file_size` bytes. A little-endian
+// ELF file (32 or 64 bits) gives its PT_LOAD segments; any other file is one
+// segment, the whole file at address 0.
+ImageRead ReadLoadedImage(int fd, uint64_t file_size, LoadedImage& image);
+
+// The file offset of the `size` bytes at `address`, when one segment holds
+// them all.
+std::optional<uint64_t> OffsetOfAddress(const LoadedImage& image, uint64_t address, uint64_t size);
+
+// The address at which the `size` bytes at file offset `offset` are loaded,
+// when one segment holds them all.
+std::optional<uint64_t> AddressOfOffset(const LoadedImage& image, uint64_t offset, uint64_t size);
+
+}  // namespace quorvex::integrity
