@@ -17,44 +17,11 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/memory_controls.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/window_doubles.h"
 #include "window/form1.h"
 #include "window/window_texts.h"
 
 namespace quorvex::testing {
-
-struct ShownMessage {
-  Text text;
-  Text title;
-  MessageButtons buttons;
-  MessageIcon icon;
-};
-
-class ScriptedMessages : public MessageBoxes {
- public:
-  std::vector<ShownMessage> shown;
-  std::deque<int> answers;            // taken in turn; OK (or No) when none is left
-  std::function<void()> while_shown;  // runs while the box waits for the user
-
-  int Show(const Text& text, const Text& title, MessageButtons buttons, MessageIcon icon) override {
-    shown.push_back({text, title, buttons, icon});
-    if (while_shown) while_shown();
-    if (answers.empty()) return buttons == MessageButtons::kYesNo ? kAnswerNo : kAnswerOk;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  std::vector<Text> Texts() const {
-    std::vector<Text> out;
-    for (const ShownMessage& m : shown) out.push_back(m.text);
-    return out;
-  }
-};
-
-class RecordingOpener : public DesktopOpener {
- public:
-  std::vector<std::string> opened;
-  void Open(const std::string& system_path) override { opened.push_back(system_path); }
-};
 
 class LogicTest : public ::testing::Test {
  protected:

@@ -47,7 +47,7 @@ TEST_F(ListActionsTest, AnEscapedNameByteReachesTheOpenActionAsItself) {
   FillResults({name});
   DoubleClick(*ui().List3, ui().List3->visualRect(ui().List3->model()->index(0, 0)).center());
   ASSERT_EQ(opener.opened.size(), 1u);
-  EXPECT_EQ(opener.opened[0].toEncoded(),
+  EXPECT_EQ(FileUrl(opener.opened[0]).toEncoded(),
             QByteArray("file://") +
                 QByteArray::fromStdString(tree.Posix("")).toPercentEncoding("/") + "/caf%E9.txt");
 }

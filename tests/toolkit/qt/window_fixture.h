@@ -22,6 +22,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/window_doubles.h"
 #include "toolkit/qt/check_box.h"
 #include "toolkit/qt/clipboard_box.h"
 #include "toolkit/qt/desktop_open.h"
@@ -35,39 +36,6 @@
 #include "window/window_texts.h"
 
 namespace quorvex::testing {
-
-struct ShownMessage {
-  QString text;
-  QString title;
-  MessageButtons buttons;
-  MessageIcon icon;
-};
-
-class ScriptedMessages : public MessageBoxes {
- public:
-  std::vector<ShownMessage> shown;
-  std::deque<int> answers;  // taken in turn; OK (or No) when none is left
-
-  int Show(const Text& text, const Text& title, MessageButtons buttons, MessageIcon icon) override {
-    shown.push_back(
-        {QString::fromStdU16String(text), QString::fromStdU16String(title), buttons, icon});
-    if (answers.empty()) return buttons == MessageButtons::kYesNo ? kAnswerNo : kAnswerOk;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  std::vector<QString> Texts() const {
-    std::vector<QString> out;
-    for (const ShownMessage& m : shown) out.push_back(m.text);
-    return out;
-  }
-};
-
-class RecordingOpener : public DesktopOpener {
- public:
-  std::vector<QUrl> opened;
-  void Open(const std::string& system_path) override { opened.push_back(FileUrl(system_path)); }
-};
 
 inline QString Q(const Text& text) { return QString::fromStdU16String(text); }
 inline Text T(const QString& text) { return text.toStdU16String(); }
