@@ -263,7 +263,7 @@ TEST_F(StressTest, ACloseAtEveryPassAnsweredNoLeavesTheSearchGoingOn) {
   EXPECT_EQ(saves, passes);
   ASSERT_EQ(messages.shown.size(), static_cast<size_t>(passes));
   for (const ShownMessage& m : messages.shown) {
-    EXPECT_EQ(m.text, QStringLiteral("Suche abbrechen?"));
+    EXPECT_EQ(m.text, u"Suche abbrechen?");
     EXPECT_EQ(m.buttons, MessageButtons::kYesNo);
   }
   EXPECT_EQ(Sorted(Results()), AllFiles(kDirectories, kFilesPerDirectory));
