@@ -1,5 +1,6 @@
 // Quorvex, the window: checks its own file, hands control to Qt with Form1
-// as the start-up window, and ends when that window has closed.
+// as the start-up window, and ends when that window has closed, whether by
+// its close box or by SIGTERM or SIGHUP.
 #include <unistd.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/process_signals.h"
 #include "app/start_check.h"
 #include "integrity/self_check.h"
 #include "platform/posix/posix_file_system.h"
@@ -29,6 +31,10 @@ std::string WorkingDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything writes a file: under a file size limit a write fails
+  // instead of ending the program (the settings file then keeps its old
+  // contents).
+  quorvex::SurviveFileSizeLimit();
   // The file is judged as it was started, before anything else runs; the
   // load acts on the verdict in its first step.
   const quorvex::IntegrityVerdict verdict = quorvex::CheckOwnExecutable();
@@ -54,10 +60,22 @@ int main(int argc, char** argv) {
     messages.SetParent(&window);
     return true;
   }));
+  // Ending the session or kill closes the window as its close box does (a
+  // signal during the load is taken once the event loop runs); one that
+  // comes while a refused start waits on its message box ends the program.
+  bool loaded = false;
+  quorvex::CloseOnSignals close_on_signals([&window, &loaded] {
+    if (loaded) {
+      window.close();
+    } else {
+      QApplication::exit(quorvex::kRefusedStartExitStatus);  // every event loop, the box's too
+    }
+  });
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const quorvex::Text argument =
       quorvex::CommandLineArgument(arguments, fs.Drives(), WorkingDirectory());
   if (!form.Form_Load(argument)) return quorvex::kRefusedStartExitStatus;
+  loaded = true;
   return QApplication::exec();
 }

@@ -100,11 +100,27 @@ class FileSystem {
   // The running executable, in drive form.
   virtual Text ExecutablePath() = 0;
 
-  // Whole small files (the settings file).
-  virtual Result<std::string> ReadSmallFile(const Text& path) = 0;
-  // Replaces a file by new contents, through a temporary file and a rename
-  // where the directory allows it.
+  // The settings file. Only a regular file at the path itself is read or
+  // written: a link there is never followed, and a link, a FIFO, a device or
+  // a directory at the path is left as it is (kNotRegularFile).
+  //
+  // Opens the regular file at path for reading, without blocking.
+  virtual Result<std::unique_ptr<InputFile>> OpenReadHere(const Text& path) = 0;
+  // Replaces the regular file at path by new contents, or makes it, through a
+  // temporary file beside it and a rename where the directory allows it, else
+  // in place. An existing file that may not be written is not replaced. No
+  // temporary file is left behind, whatever fails.
   virtual Result<void> ReplaceFile(const Text& path, const std::string& contents) = 0;
+  // Whether anything stands at path, a link (not followed) included.
+  virtual bool EntryExists(const Text& path) = 0;
+  // Whether a new file may be made in directory.
+  virtual bool CanCreateIn(const Text& directory) = 0;
+  // The folder for the program's settings among the user's own
+  // ("c:\home\anna\.config\quorvex"); empty when the user has none.
+  virtual Text UserSettingsDirectory() = 0;
+  // Makes directory and the missing ones above it, each open to its owner
+  // only; an existing one is left as it is.
+  virtual Result<void> MakeDirectories(const Text& directory) = 0;
 };
 
 }  // namespace quorvex

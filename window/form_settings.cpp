@@ -22,8 +22,11 @@ FormSettings::FormSettings(Form1& form, Text executable_path)
     : form_(form), executable_path_(std::move(executable_path)) {}
 
 void FormSettings::BuildCfgPath() {
-  CfgPath = executable_path_.empty() ? CfgPathOfThisProgram(form_.file_system())
-                                     : CfgPathFor(executable_path_);
+  FileSystem& fs = form_.file_system();
+  const SettingsLocation location =
+      SettingsLocationFor(fs, executable_path_.empty() ? fs.ExecutablePath() : executable_path_);
+  CfgPath = location.cfg_path;
+  CfgFolder = location.folder_to_make;
 }
 
 void FormSettings::SaveSettings() {
@@ -39,6 +42,8 @@ void FormSettings::SaveSettings() {
   values.text_case_sensiv = ui.TextCaseSensiv->Value();
   values.auto_track = ui.AutoTrack->Value();
   values.do_save_settings = ui.DoSaveSettings->Value();
+  // A folder that cannot be made leaves the write to fail, silently.
+  if (!CfgFolder.empty()) (void)form_.file_system().MakeDirectories(CfgFolder);
   (void)WriteSettingsFile(form_.file_system(), CfgPath, values);
 }
 

@@ -13,7 +13,8 @@ namespace quorvex {
 
 class FormSettings {
  public:
-  // The settings of the running program, beside its executable.
+  // The settings of the running program, beside its executable or in the
+  // user's settings folder (SettingsLocationFor).
   explicit FormSettings(Form1& form);
   // The settings of the executable at this drive-form path, as if it ran
   // (tests keep their file in a directory of their own this way).
@@ -21,6 +22,9 @@ class FormSettings {
 
   // Full path of the settings file; built by BuildCfgPath as the load ends.
   Text CfgPath;
+  // The folder a save makes first when it is missing; empty beside the
+  // executable.
+  Text CfgFolder;
 
   void BuildCfgPath();
   // The ten values as the window holds them now; a failed write is silent

@@ -1,11 +1,19 @@
 #include "app/settings/settings_file.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace quorvex {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+// Far beyond any line the program writes (its texts are paths, masks and
+// search texts), and still a sensible amount of memory.
+constexpr size_t kMaxLineBytes = size_t{16} << 20;
+constexpr size_t kPieceBytes = size_t{64} << 10;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
@@ -37,29 +45,59 @@ void AppendNumber(std::string& file, int value) {
 
 // The file's lines as its reader meets them: a line ends at CR LF, at a CR
 // alone, or at an LF alone (the file may have been edited on this system);
-// the end is not part of the line. A read past the last line fails.
+// the end is not part of the line. A read past the last line fails. The
+// bytes come in pieces from next_piece (an empty piece: the end), so a file
+// is never held whole; of a line longer than kMaxLineBytes only that many
+// bytes are kept, the rest is passed over.
 class LineReader {
  public:
-  explicit LineReader(std::optional<std::string_view> file) : file_(file) {}
+  using NextPiece = std::function<std::string_view()>;
+  explicit LineReader(NextPiece next_piece) : next_piece_(std::move(next_piece)) {}
 
   // Reads the next line into buffer; false, leaving buffer as it was, when
   // there is none.
   bool ReadLine(Text& buffer) {
-    if (!file_ || position_ >= file_->size()) return false;
-    const std::string_view rest = file_->substr(position_);
-    const size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
-    buffer = DecodeSettingsLine(rest.substr(0, end));
-    position_ += end;
-    if (position_ == file_->size()) return true;
-    const bool cr = (*file_)[position_] == '\r';
-    ++position_;
-    if (cr && position_ < file_->size() && (*file_)[position_] == '\n') ++position_;
+    std::string line;
+    bool any = false;
+    for (;;) {
+      if (position_ == piece_.size() && !NextPieceRead()) break;
+      if (after_cr_) {
+        after_cr_ = false;
+        if (piece_[position_] == '\n') {
+          ++position_;
+          continue;
+        }
+      }
+      any = true;
+      const size_t end = std::min(piece_.find_first_of("\r\n", position_), piece_.size());
+      const size_t room = kMaxLineBytes - line.size();
+      line.append(piece_.substr(position_, std::min(end - position_, room)));
+      position_ = end;
+      if (end < piece_.size()) {
+        after_cr_ = piece_[end] == '\r';
+        ++position_;
+        break;
+      }
+    }
+    if (!any) return false;
+    buffer = DecodeSettingsLine(line);
     return true;
   }
 
  private:
-  std::optional<std::string_view> file_;
+  bool NextPieceRead() {
+    if (ended_) return false;
+    piece_ = next_piece_();
+    position_ = 0;
+    ended_ = piece_.empty();
+    return !ended_;
+  }
+
+  NextPiece next_piece_;
+  std::string_view piece_;
   size_t position_ = 0;
+  bool after_cr_ = false;  // the last line ended at a CR: an LF right after it is its end too
+  bool ended_ = false;
 };
 
 // Rounds a non-negative decimal number given as its whole part (capped, it
@@ -154,9 +192,11 @@ std::string EncodeSettings(const SettingsValues& values) {
   return file;
 }
 
-SettingsRead DecodeSettings(std::optional<std::string_view> file) {
+namespace {
+
+SettingsRead DecodeLines(LineReader& reader, bool opened) {
   SettingsRead read;
-  LineReader reader(file);
+  if (!opened) read.failed = true;
   Text buffer;
   // Each line is read into the one buffer; a read that fails keeps what the
   // buffer held and fails the whole read, which goes on all the same.
@@ -184,14 +224,36 @@ SettingsRead DecodeSettings(std::optional<std::string_view> file) {
   return read;
 }
 
+}  // namespace
+
+SettingsRead DecodeSettings(std::optional<std::string_view> file) {
+  bool given = file.has_value();
+  LineReader reader([&]() -> std::string_view {
+    if (!given) return {};
+    given = false;
+    return *file;
+  });
+  return DecodeLines(reader, file.has_value());
+}
+
 Result<void> WriteSettingsFile(FileSystem& fs, const Text& cfg_path, const SettingsValues& values) {
   return fs.ReplaceFile(cfg_path, EncodeSettings(values));
 }
 
 SettingsRead ReadSettingsFile(FileSystem& fs, const Text& cfg_path) {
-  Result<std::string> file = fs.ReadSmallFile(cfg_path);
+  Result<std::unique_ptr<InputFile>> file = fs.OpenReadHere(cfg_path);
   if (!file) return DecodeSettings(std::nullopt);
-  return DecodeSettings(*file);
+  std::vector<uint8_t> piece(kPieceBytes);
+  bool read_failed = false;
+  LineReader reader([&]() -> std::string_view {
+    Result<size_t> got = (*file)->Read(piece.data(), piece.size());
+    if (!got) read_failed = true;
+    if (!got || *got == 0) return {};
+    return {reinterpret_cast<const char*>(piece.data()), *got};
+  });
+  SettingsRead read = DecodeLines(reader, true);
+  if (read_failed || !(*file)->Close()) read.failed = true;
+  return read;
 }
 
 Text CfgPathFor(const Text& executable_path) {
@@ -209,5 +271,18 @@ Text CfgPathFor(const Text& executable_path) {
 }
 
 Text CfgPathOfThisProgram(FileSystem& fs) { return CfgPathFor(fs.ExecutablePath()); }
+
+SettingsLocation SettingsLocationFor(FileSystem& fs, const Text& executable_path) {
+  SettingsLocation beside{CfgPathFor(executable_path), Text()};
+  if (beside.cfg_path.empty() || fs.EntryExists(beside.cfg_path)) return beside;
+  const size_t last = beside.cfg_path.rfind(u'\\');
+  if (fs.CanCreateIn(beside.cfg_path.substr(0, last + 1))) return beside;
+  const Text folder = fs.UserSettingsDirectory();
+  if (folder.empty()) return beside;  // nowhere to keep them: nothing is saved
+  Text path = folder;
+  if (path.back() != u'\\') path += u'\\';
+  path += beside.cfg_path.substr(last + 1);
+  return {path, folder};
+}
 
 }  // namespace quorvex

@@ -1,4 +1,5 @@
-// The settings file: ten lines beside the executable, one setting a line,
+// The settings file: ten lines beside the executable (or, where that folder
+// cannot be written, in the user's settings folder), one setting a line,
 // ended by CR LF. This is the file's side only; reading the window's
 // controls and setting them is left to the window, which calls these.
 //
@@ -68,10 +69,15 @@ std::string EncodeSettings(const SettingsValues& values);
 SettingsRead DecodeSettings(std::optional<std::string_view> file);
 
 // Writes the file through a temporary file and a rename where the directory
-// allows it, so a failed write keeps the previous file whole.
+// allows it, so a failed write keeps the previous file whole. Only a regular
+// file at cfg_path itself is written: a link or anything else there is left
+// as it is, and nothing is saved.
 Result<void> WriteSettingsFile(FileSystem& fs, const Text& cfg_path, const SettingsValues& values);
 
-// Reads the file; never fails itself: failures are in the result.
+// Reads the file; never fails itself: failures are in the result. A link or
+// anything but a regular file at cfg_path is not read (the read fails). Each
+// line is read whatever its length; of one beyond 16 MiB only its first
+// 16 MiB count.
 SettingsRead ReadSettingsFile(FileSystem& fs, const Text& cfg_path);
 
 // CfgPath for an executable in drive form: its directory, a backslash when
@@ -80,8 +86,20 @@ SettingsRead ReadSettingsFile(FileSystem& fs, const Text& cfg_path);
 // "c:\suche.cfg". Empty for a text that names no file in a directory.
 Text CfgPathFor(const Text& executable_path);
 
-// CfgPath of the running executable.
+// CfgPath of the running executable, beside it.
 Text CfgPathOfThisProgram(FileSystem& fs);
+
+// Where the settings of an executable live, chosen once at start. Beside it
+// (CfgPathFor) when something already stands at that path or its folder may
+// be written, so a copy of the program carried from place to place keeps its
+// settings with it. Otherwise (installed in a folder of the system) in the
+// user's settings folder under the same name, "NAME.cfg"; that folder is
+// made by the first save.
+struct SettingsLocation {
+  Text cfg_path;
+  Text folder_to_make;  // empty beside the executable
+};
+SettingsLocation SettingsLocationFor(FileSystem& fs, const Text& executable_path);
 
 // The text with the spaces (code 32 only) at its ends removed.
 Text TrimSpaces(TextView text);

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "platform/bounded_input_file.h"
 #include "platform/paths.h"
@@ -372,7 +374,8 @@ Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {
   if (!drive) return FileError{error::kDeviceUnavailable};
   struct stat st {};
   if (stat(drive->root.c_str(), &st) != 0) return FileError{error::kDiskNotReady};
-  if (!S_ISDIR(st.st_mode) || access(drive->root.c_str(), R_OK | X_OK) != 0) return FileError{error::kDiskNotReady};
+  if (!S_ISDIR(st.st_mode) || access(drive->root.c_str(), R_OK | X_OK) != 0)
+    return FileError{error::kDiskNotReady};
   Text root{drive_letter, u':', u'\\'};
   auto it = current_.find(drive_letter);
   if (it == current_.end()) return root;
@@ -405,17 +408,29 @@ Text PosixFileSystem::ExecutablePath() {
   return FromPosix(std::string(buffer, static_cast<size_t>(n)));
 }
 
-Result<std::string> PosixFileSystem::ReadSmallFile(const Text& path) {
-  Result<std::unique_ptr<InputFile>> file = OpenRead(path);
-  if (!file) return file.failure();
-  constexpr uint64_t kLimit = 1 << 20;  // a settings file is a few hundred bytes
-  std::string data(static_cast<size_t>(std::min((*file)->Size(), kLimit)), '\0');
-  Result<size_t> got = (*file)->Read(reinterpret_cast<uint8_t*>(data.data()), data.size());
-  if (!got) return got.failure();
-  data.resize(*got);
-  Result<void> closed = (*file)->Close();
-  if (!closed) return closed.failure();
-  return data;
+Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenReadHere(const Text& path) {
+  Result<std::string> posix = ToPosix(path);
+  if (!posix) return posix.failure();
+  // Looked at before the open, so that no device is ever opened (opening one
+  // can act: a tape rewinds, a terminal becomes the controlling one), and
+  // checked again after it for what may have been put there meanwhile.
+  struct stat st {};
+  if (lstat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
+  if (!S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
+  const int fd = open(posix->c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return FileError{errno == ELOOP ? kNotRegularFile : ErrorFor(errno, *posix)};
+  int number = 0;
+  if (fstat(fd, &st) != 0) {
+    number = ErrorNumberOf(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    number = kNotRegularFile;
+  }
+  if (number != 0) {
+    ::close(fd);
+    return FileError{number};
+  }
+  return std::unique_ptr<InputFile>(
+      std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(st.st_size)));
 }
 
 namespace {
@@ -433,40 +448,153 @@ Result<void> WriteAll(int fd, const std::string& contents) {
   return {};
 }
 
+// What stands at a path, not following a link: nullopt when nothing does.
+Result<std::optional<struct stat>> EntryAt(const std::string& posix_path) {
+  struct stat st {};
+  if (lstat(posix_path.c_str(), &st) == 0) return std::optional<struct stat>(st);
+  if (errno == ENOENT) return std::optional<struct stat>();
+  return FileError{ErrorNumberOf(errno)};
+}
+
+bool IsRegularOrNothing(const std::string& posix_path) {
+  Result<std::optional<struct stat>> entry = EntryAt(posix_path);
+  return entry && (!*entry || S_ISREG((*entry)->st_mode));
+}
+
+// Renames temp to path while path still holds a regular file (existed) or
+// nothing: a link or anything else put there since it was looked at stays.
+// Where the file system allows, the look and the rename are one step: a
+// rename that fails when something is there, or an exchange whose outcome is
+// looked at and undone when what came out is not a regular file. 0, or the
+// error number.
+int RenameOver(const std::string& temp, const std::string& path, bool existed) {
+  const unsigned how = existed ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), how) == 0) {
+    if (!existed) return 0;
+    struct stat out {};
+    if (lstat(temp.c_str(), &out) == 0 && S_ISREG(out.st_mode)) {
+      unlink(temp.c_str());  // the old file, now under the temporary name
+      return 0;
+    }
+    renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+    return kNotRegularFile;
+  }
+  if (errno == EEXIST) return kNotRegularFile;  // put there while the file was written
+  if (errno == ENOENT && existed) return RenameOver(temp, path, false);  // removed meanwhile
+  if (errno != EINVAL && errno != ENOSYS) return ErrorNumberOf(errno);
+  // A file system that offers neither: look, then rename.
+  if (!IsRegularOrNothing(path)) return kNotRegularFile;
+  if (rename(temp.c_str(), path.c_str()) != 0) return ErrorNumberOf(errno);
+  return 0;
+}
+
+// The contents into a new temporary file, which is then renamed over path;
+// the temporary file is removed again on any failure.
+Result<void> ReplaceThrough(int fd, const std::string& temp, const std::string& path, mode_t mode,
+                            bool existed, const std::string& contents) {
+  fchmod(fd, mode);
+  Result<void> written = WriteAll(fd, contents);
+  int number = written.ok() ? 0 : written.error();
+  if (number == 0 && fsync(fd) != 0) number = ErrorNumberOf(errno);
+  if (close(fd) != 0 && number == 0) number = ErrorNumberOf(errno);
+  if (number == 0) number = RenameOver(temp, path, existed);
+  if (number == 0) return {};
+  unlink(temp.c_str());
+  return FileError{number};
+}
+
+// The file opened for a write in place, checked before anything in it is
+// changed, then emptied: 0, or the error number.
+int CheckAndEmpty(int fd, const std::optional<struct stat>& old) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return ErrorNumberOf(errno);
+  const bool found_before = !old || (st.st_dev == old->st_dev && st.st_ino == old->st_ino);
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || !found_before) return kNotRegularFile;
+  if (ftruncate(fd, 0) != 0) return ErrorNumberOf(errno);
+  return 0;
+}
+
+// Writes the file at path in place: only a regular file at the path itself,
+// with no other name (a hard link would carry the write elsewhere), emptied
+// only once it has been opened and checked.
+Result<void> WriteInPlace(const std::string& path, const std::optional<struct stat>& old,
+                          const std::string& contents) {
+  int flags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+  if (!old) flags |= O_CREAT | O_EXCL;
+  const int fd = open(path.c_str(), flags, 0644);
+  if (fd < 0) return FileError{errno == ELOOP ? kNotRegularFile : ErrorNumberOf(errno)};
+  int number = CheckAndEmpty(fd, old);
+  if (number == 0) {
+    Result<void> written = WriteAll(fd, contents);
+    if (!written) number = written.error();
+  }
+  if (close(fd) != 0 && number == 0) number = ErrorNumberOf(errno);
+  if (number != 0) return FileError{number};
+  return {};
+}
+
 }  // namespace
 
 Result<void> PosixFileSystem::ReplaceFile(const Text& path, const std::string& contents) {
   Result<std::string> posix = ToPosix(path);
   if (!posix) return posix.failure();
-  // A link is followed, so the file it names is replaced and the link stays.
-  char resolved[PATH_MAX];
-  if (realpath(posix->c_str(), resolved)) *posix = resolved;
+  Result<std::optional<struct stat>> old = EntryAt(*posix);
+  if (!old) return old.failure();
+  if (*old && !S_ISREG((*old)->st_mode)) return FileError{kNotRegularFile};
   // A file that could not be opened for writing is not written, as it would
   // not be without the rename.
-  if (access(posix->c_str(), F_OK) == 0 && access(posix->c_str(), W_OK) != 0) {
-    return FileError{ErrorFor(errno, *posix)};
-  }
+  if (*old && access(posix->c_str(), W_OK) != 0) return FileError{ErrorFor(errno, *posix)};
   std::string temp = *posix + ".XXXXXX";
-  int fd = mkstemp(temp.data());
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd >= 0) {
-    struct stat old {};
-    mode_t mode = stat(posix->c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    fchmod(fd, mode);
-    Result<void> written = WriteAll(fd, contents);
-    bool ok = written.ok() && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (ok && rename(temp.c_str(), posix->c_str()) == 0) return {};
-    int number = written.ok() ? ErrorNumberOf(errno) : written.error();
-    unlink(temp.c_str());
-    return FileError{number};
+    const mode_t mode = *old ? ((*old)->st_mode & 07777) : 0644;
+    return ReplaceThrough(fd, temp, *posix, mode, old->has_value(), contents);
   }
+  if (!*old && errno == ENOENT) return FileError{ErrorFor(errno, *posix)};
   // No temporary file can be made here (a read-only directory holding a
   // writable file): write in place.
-  fd = open(posix->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return FileError{ErrorFor(errno, *posix)};
-  Result<void> written = WriteAll(fd, contents);
-  if (close(fd) != 0 && written.ok()) return FileError{ErrorNumberOf(errno)};
-  return written;
+  return WriteInPlace(*posix, *old, contents);
+}
+
+bool PosixFileSystem::EntryExists(const Text& path) {
+  Result<std::string> posix = ToPosix(path);
+  struct stat st {};
+  return posix && lstat(posix->c_str(), &st) == 0;
+}
+
+bool PosixFileSystem::CanCreateIn(const Text& directory) {
+  Result<std::string> posix = ToPosix(directory);
+  return posix && access(posix->c_str(), W_OK | X_OK) == 0;
+}
+
+Text PosixFileSystem::UserSettingsDirectory() {
+  // $XDG_CONFIG_HOME, or ~/.config where it is unset; a relative one counts
+  // as unset.
+  std::string base;
+  const char* config = getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') {
+    base = config;
+  } else {
+    const char* home = getenv("HOME");
+    if (!home || home[0] != '/') return Text();
+    base = std::string(home) + "/.config";
+  }
+  return FromPosix(base + "/quorvex");
+}
+
+Result<void> PosixFileSystem::MakeDirectories(const Text& directory) {
+  Result<std::string> posix = ToPosix(directory);
+  if (!posix) return posix.failure();
+  for (size_t slash = posix->find('/', 1);; slash = posix->find('/', slash + 1)) {
+    const std::string upto = posix->substr(0, slash);
+    struct stat st {};
+    if (stat(upto.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return FileError{error::kPathNotFound};
+    } else if (mkdir(upto.c_str(), 0700) != 0 && errno != EEXIST) {
+      return FileError{ErrorFor(errno, upto)};
+    }
+    if (slash == std::string::npos) return {};
+  }
 }
 
 }  // namespace quorvex

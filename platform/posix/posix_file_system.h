@@ -32,8 +32,12 @@ class PosixFileSystem : public FileSystem {
   Result<std::string> ToSystemPath(const Text& path) override;
   Text DriveFormOfSystemPath(const Text& typed) override;
   Text ExecutablePath() override;
-  Result<std::string> ReadSmallFile(const Text& path) override;
+  Result<std::unique_ptr<InputFile>> OpenReadHere(const Text& path) override;
   Result<void> ReplaceFile(const Text& path, const std::string& contents) override;
+  bool EntryExists(const Text& path) override;
+  bool CanCreateIn(const Text& directory) override;
+  Text UserSettingsDirectory() override;
+  Result<void> MakeDirectories(const Text& directory) override;
 
   // Translation between the two forms of a path.
   Result<std::string> ToPosix(const Text& path);

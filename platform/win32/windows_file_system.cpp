@@ -67,6 +67,13 @@ bool IsDirectory(const std::string& ansi_path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// A file of its own: no directory, no device, and no reparse point (a
+// symbolic link, a junction), which would lead to another file.
+bool IsPlainFile(DWORD attributes) {
+  return !(attributes &
+           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
 class WindowsListing : public DirListing {
  public:
   WindowsListing(HANDLE find, const WIN32_FIND_DATAA& first, std::string directory)
@@ -150,14 +157,14 @@ Result<void> WriteAll(HANDLE file, const std::string& contents) {
 }
 
 // A temporary file beside path, made new so that nothing is overwritten.
-HANDLE NewTemporaryBeside(const std::string& path, std::string& temp) {
+HANDLE NewTemporaryBeside(const std::string& path, std::string& temp, DWORD flags = 0) {
   std::random_device seed;
   for (int attempt = 0; attempt < 16; ++attempt) {
     char suffix[16];
     wsprintfA(suffix, ".%06x", seed() & 0xFFFFFF);
     temp = path + suffix;
     HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                              FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return INVALID_HANDLE_VALUE;
@@ -297,7 +304,8 @@ Result<Text> WindowsFileSystem::CurrentDirectory(char16_t drive_letter) {
   if (!DriveExists(drive_letter)) return FileError{error::kDeviceUnavailable};
   const char letter = static_cast<char>(drive_letter);
   const std::string root{letter, ':', '\\'};
-  if (GetFileAttributesA(root.c_str()) == INVALID_FILE_ATTRIBUTES) return FileError{error::kDiskNotReady};
+  if (GetFileAttributesA(root.c_str()) == INVALID_FILE_ATTRIBUTES)
+    return FileError{error::kDiskNotReady};
   std::optional<std::string> current = FullPathOf(std::string{letter, ':'});
   // A directory that has vanished since leaves the drive at its root.
   if (!current || !IsDirectory(*current)) return ProgramForm(FromAnsi(root));
@@ -361,22 +369,22 @@ Text WindowsFileSystem::FullPath(const Text& path) {
   return ProgramForm(FromAnsi(*full));
 }
 
-Result<std::string> WindowsFileSystem::ReadSmallFile(const Text& path) {
-  Result<std::unique_ptr<InputFile>> file = OpenRead(path);
-  if (!file) return file.failure();
-  constexpr uint64_t kLimit = 1 << 20;  // a settings file is a few hundred bytes
-  std::string data(static_cast<size_t>(std::min((*file)->Size(), kLimit)), '\0');
-  Result<size_t> got = (*file)->Read(reinterpret_cast<uint8_t*>(data.data()), data.size());
-  if (!got) return got.failure();
-  data.resize(*got);
-  Result<void> closed = (*file)->Close();
-  if (!closed) return closed.failure();
-  return data;
+Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenReadHere(const Text& path) {
+  Result<std::string> ansi = SystemPath(path);
+  if (!ansi) return ansi.failure();
+  const DWORD attributes = GetFileAttributesA(ansi->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FileError{LastError(path)};
+  if (!IsPlainFile(attributes)) return FileError{kNotRegularFile};
+  return OpenRead(path);
 }
 
 Result<void> WindowsFileSystem::ReplaceFile(const Text& path, const std::string& contents) {
   Result<std::string> ansi = SystemPath(path);
   if (!ansi) return ansi.failure();
+  const DWORD attributes = GetFileAttributesA(ansi->c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !IsPlainFile(attributes)) {
+    return FileError{kNotRegularFile};
+  }
   std::string temp;
   HANDLE file = NewTemporaryBeside(*ansi, temp);
   if (file != INVALID_HANDLE_VALUE) {
@@ -395,8 +403,14 @@ Result<void> WindowsFileSystem::ReplaceFile(const Text& path, const std::string&
   // No temporary file can be made here (a read-only directory holding a
   // writable file): write in place.
   file = CreateFileA(ansi->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FileError{LastError(path)};
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+      !IsPlainFile(info.dwFileAttributes)) {
+    CloseHandle(file);
+    return FileError{kNotRegularFile};
+  }
   Result<void> written = WriteAll(file, contents);
   int number = written.ok() ? 0 : written.error();
   if (number == 0 && !SetEndOfFile(file)) number = ErrorNumberOfWindowsError(GetLastError());
@@ -418,5 +432,45 @@ Result<std::string> WindowsFileSystem::ToSystemPath(const Text& path) { return S
 
 // Paths of the system's own form are drive form already.
 Text WindowsFileSystem::DriveFormOfSystemPath(const Text& /*typed*/) { return Text(); }
+
+bool WindowsFileSystem::EntryExists(const Text& path) {
+  Result<std::string> ansi = SystemPath(path);
+  return ansi && GetFileAttributesA(ansi->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Windows has no cheap question for this: a file made new there and
+// deleted again as it is closed answers it.
+bool WindowsFileSystem::CanCreateIn(const Text& directory) {
+  Result<std::string> ansi = SystemPath(directory);
+  if (!ansi) return false;
+  std::string probe = *ansi;
+  if (probe.back() != '\\') probe += '\\';
+  probe += "quorvex-probe";
+  std::string temp;
+  HANDLE file = NewTemporaryBeside(probe, temp, FILE_FLAG_DELETE_ON_CLOSE);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+Text WindowsFileSystem::UserSettingsDirectory() {
+  const char* app_data = getenv("APPDATA");
+  if (!app_data || !app_data[0]) return Text();
+  return ProgramForm(FromAnsi(std::string(app_data) + "\\Quorvex"));
+}
+
+Result<void> WindowsFileSystem::MakeDirectories(const Text& directory) {
+  Result<std::string> ansi = SystemPath(directory);
+  if (!ansi) return ansi.failure();
+  // After "c:\" each component in turn; an existing one is left as it is.
+  for (size_t cut = ansi->find('\\', 3);; cut = ansi->find('\\', cut + 1)) {
+    const std::string upto = ansi->substr(0, cut);
+    if (!IsDirectory(upto) && !CreateDirectoryA(upto.c_str(), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
+      return FileError{LastError(directory)};
+    }
+    if (cut == std::string::npos || cut + 1 == ansi->size()) return {};
+  }
+}
 
 }  // namespace quorvex

@@ -33,8 +33,12 @@ class WindowsFileSystem : public FileSystem {
   Result<std::string> ToSystemPath(const Text& path) override;
   Text DriveFormOfSystemPath(const Text& typed) override;
   Text ExecutablePath() override;
-  Result<std::string> ReadSmallFile(const Text& path) override;
+  Result<std::unique_ptr<InputFile>> OpenReadHere(const Text& path) override;
   Result<void> ReplaceFile(const Text& path, const std::string& contents) override;
+  bool EntryExists(const Text& path) override;
+  bool CanCreateIn(const Text& directory) override;
+  Text UserSettingsDirectory() override;
+  Result<void> MakeDirectories(const Text& directory) override;
 
   // A path as the system understands it (relative to the current directory,
   // rooted on the current drive, or in drive form) made absolute; in drive

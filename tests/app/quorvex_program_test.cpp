@@ -1,10 +1,13 @@
-// The built program itself: it starts, and a copy of it with one byte of its
+// The built program itself: it starts, a copy of it with one byte of its
 // code or data changed refuses to, before any window, with its German line
-// on standard error and in a message box.
+// on standard error and in a message box, and the signals that end a
+// session close its window as the close box does.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,12 +15,15 @@
 #include "integrity/integrity_texts.h"
 #include "integrity/self_check.h"
 #include "integrity/stamp_block.h"
+#include "tests/support/background_program.h"
 #include "tests/support/elf_sections.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
 
 namespace quorvex::testing {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr int kTimedOut = 124;  // timeout(1) ended a program that was still running
 constexpr int kKilled = 137;    // timeout(1) had to kill it as well
@@ -72,6 +78,77 @@ TEST(QuorvexProgram, ACopyWithOneByteChangedInItsCodeOrDataRefusesToStart) {
   tree.Write("suche", program);
   chmod(tree.Posix("suche").c_str(), 0755);
   EXPECT_EQ(RunForAWhile(tree.Posix("suche")).exit_status, kTimedOut);
+}
+
+// A copy of the program with a settings file of its own beside it, and a
+// directory to start it in.
+class ProgramCopy : public ::testing::Test {
+ protected:
+  ProgramCopy() {
+    tree.Write("bin/quorvex", ReadFileBytes(QUORVEX_PROGRAM));
+    chmod(tree.Posix("bin/quorvex").c_str(), 0755);
+    tree.MakeDir("start");
+    tree.Write("bin/quorvex.cfg", Lines(u"c:\\", " 1 "));
+  }
+
+  // The file for line 1 and the Rekursiv line; the rest as the defaults are.
+  static std::string Lines(const Text& verz, const std::string& rekursiv) {
+    return Utf8Encode(verz) + "\r\n" + rekursiv + "\r\n*.txt\r\n0\r\n0\r\n\r\n0\r\n1\r\n1\r\n1\r\n";
+  }
+
+  // Started with the start directory as its argument, on the offscreen
+  // platform (the test's environment), until its load has ended.
+  std::unique_ptr<BackgroundProgram> Start(rlim_t file_size_limit = RLIM_INFINITY) {
+    auto run = std::make_unique<BackgroundProgram>(
+        tree.Posix("bin/quorvex"), std::vector<std::string>{tree.Posix("start")},
+        BackgroundProgram::Options{{"QUORVEX_STATUS_ON_STDERR=1"}, file_size_limit});
+    EXPECT_TRUE(run->WaitForLine("Status: Fertig", 30s)) << run->err();
+    return run;
+  }
+
+  std::vector<std::string> BinFolder() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.Posix("bin"))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempTree tree;
+};
+
+TEST_F(ProgramCopy, SigtermAndSighupCloseTheWindowThroughItsCloseHandlerWhichSaves) {
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    tree.Write("bin/quorvex.cfg", Lines(u"c:\\", " 1 "));
+    const std::unique_ptr<BackgroundProgram> run = Start();
+    run->Signal(signal_number);
+    EXPECT_EQ(run->WaitForEnd(30s), 0) << run->err();
+    // The start directory came from the command line; the box's value is
+    // written as its digit alone.
+    EXPECT_EQ(ReadFileBytes(tree.Posix("bin/quorvex.cfg")), Lines(tree.Drive("start"), "1"));
+  }
+}
+
+TEST_F(ProgramCopy, SigtermWhileARefusedStartShowsItsMessageEndsItWithItsStatus) {
+  std::string bytes = ReadFileBytes(tree.Posix("bin/quorvex"));
+  bytes[9] = static_cast<char>(bytes[9] ^ 0x01);  // padding of the ELF header
+  tree.Write("bin/quorvex", bytes);
+  BackgroundProgram run(tree.Posix("bin/quorvex"), {}, {});
+  ASSERT_TRUE(run.WaitForLine(integrity_texts::kExecutableModified, 30s)) << run.err();
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.WaitForEnd(30s), kRefusedStartExitStatus) << run.err();
+}
+
+TEST_F(ProgramCopy, UnderAFileSizeLimitTheSaveOnCloseFailsAndKeepsTheOldFileWhole) {
+  const std::string old_file = ReadFileBytes(tree.Posix("bin/quorvex.cfg"));
+  const std::unique_ptr<BackgroundProgram> run = Start(16);
+  run->Signal(SIGTERM);
+  EXPECT_EQ(run->WaitForEnd(30s), 0) << run->err();
+  EXPECT_EQ(ReadFileBytes(tree.Posix("bin/quorvex.cfg")), old_file);
+  EXPECT_EQ(BinFolder(),
+            (std::vector<std::string>{"quorvex", "quorvex.cfg"}));  // no temporary file
 }
 
 }  // namespace

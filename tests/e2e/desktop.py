@@ -172,6 +172,24 @@ def settings_file(directory, rekursiv=0, mask="*", mask_exclude=0, mask_in_zip=0
     return "".join("%s\r\n" % line for line in lines).encode("utf-8")
 
 
+def leak_options_readable_in(folder):
+    """The environment for a run as another user (nobody) that can reach nothing of the
+    checkout, which may lie in a folder only its owner may enter: LSAN_OPTIONS with its
+    suppressions file copied into folder. Empty when LSAN_OPTIONS is not set."""
+    options = os.environ.get("LSAN_OPTIONS")
+    if options is None:
+        return {}
+    parts = []
+    for part in options.split(":"):
+        if part.startswith("suppressions="):
+            copy = os.path.join(folder, "lsan-suppressions.txt")
+            shutil.copyfile(part[len("suppressions="):], copy)
+            os.chmod(copy, 0o644)
+            part = "suppressions=" + copy
+        parts.append(part)
+    return {"LSAN_OPTIONS": ":".join(parts)}
+
+
 def copy_program(program, folder, name="quorvex"):
     """A copy of the program in folder, under name; its settings file is folder/name.cfg."""
     target = os.path.join(folder, name)
@@ -338,6 +356,10 @@ class Quorvex:
 
     def request_close(self):
         request_close(self.display, self.window)
+
+    def signal(self, number):
+        """A signal to the program, as the end of a session or kill sends it."""
+        self.process.send_signal(number)
 
     def wait_exit(self):
         try:

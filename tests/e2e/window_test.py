@@ -1,10 +1,13 @@
 """The window on a real X display, driven from outside as a user drives it:
 a search started by Alt+S and by the mouse, results selected with the keyboard
 and copied to the system clipboard, a result opened through the desktop's
-xdg-open, a search stopped and a close refused while a search runs, and the
-settings file that a close leaves beside the program."""
+xdg-open, a search stopped and a close refused while a search runs (also
+when SIGTERM asks for the close), and the settings file that a close leaves
+beside the program or, where its folder cannot be written, in the user's
+settings folder."""
 
 import os
+import signal
 import stat
 import subprocess
 import sys
@@ -13,8 +16,8 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import (DesktopTestCase, Quorvex, copy_program, drive_form, main, settings_file,
-                     wait_for)
+from desktop import (DesktopTestCase, Quorvex, copy_program, drive_form, leak_options_readable_in,
+                     main, settings_file, wait_for)
 
 # The first row of the result list, in twips from the list's corner.
 FIRST_ROW = dict(dx=600, dy=120)
@@ -178,11 +181,23 @@ class SettingsTest(WindowTestCase):
         with open(config, "rb") as f:
             self.assertEqual(f.read(), saved)
 
-    def test_a_folder_that_cannot_be_written_keeps_no_settings_and_says_nothing(self):
+    def test_sigterm_closes_the_window_as_its_close_box_does_and_the_settings_are_saved(self):
+        tree = self.make_tree()
+        program = copy_program(self.program(), self.folder("bin"))
+        app = self.start(program, cwd=tree)
+        app.replace_text("Mask", "*.dat")
+        app.signal(signal.SIGTERM)
+        self.assertEqual(app.wait_exit(), 0)
+        with open(program + ".cfg", "rb") as f:
+            self.assertEqual(f.read(), settings_file(drive_form(tree), mask="*.dat"))
+
+    def test_a_folder_that_cannot_be_written_keeps_the_settings_in_the_users_config_folder(self):
         tree = self.make_tree()
         folder = self.folder("nur-lesen")
         program = copy_program(self.program(), folder)
-        env = {}
+        home = self.folder("home")
+        config = os.path.join(home, "konfiguration")
+        env = {"XDG_CONFIG_HOME": config}
         if os.geteuid() == 0:
             # root writes anywhere: the program runs as nobody, for whom the
             # folder (root's) is read-only and the rest can be read.
@@ -191,9 +206,11 @@ class SettingsTest(WindowTestCase):
             for path in os.listdir(tree):
                 os.chmod(os.path.join(tree, path), 0o755)
             runtime = self.folder("runtime-nobody")
-            os.chown(runtime, 65534, 65534)
-            os.chmod(runtime, 0o700)
-            env = {"XDG_RUNTIME_DIR": runtime, "HOME": runtime}
+            for path in [runtime, home]:
+                os.chown(path, 65534, 65534)
+                os.chmod(path, 0o700)
+            env.update({"XDG_RUNTIME_DIR": runtime, "HOME": home})
+            env.update(leak_options_readable_in(self.scratch))
             wrapper = os.path.join(self.scratch, "als-nobody")
             with open(wrapper, "w") as f:
                 f.write('#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups '
@@ -211,9 +228,21 @@ class SettingsTest(WindowTestCase):
         self.assertEqual(self.search(app, lambda: app.key("alt+s")),
                          "Fertig, 2 Datei(n) gefunden.")
         app.request_close()
-        # The window closes at once, with no message, and leaves no file.
+        # The window closes at once, with no message; nothing is left beside
+        # the program, the settings are in the user's folder, made for the
+        # user alone.
         self.assertEqual(app.wait_exit(), 0)
         self.assertEqual(os.listdir(folder), ["quorvex"])
+        saved = os.path.join(config, "quorvex", "quorvex.cfg")
+        with open(saved, "rb") as f:
+            self.assertEqual(f.read(), settings_file(drive_form(tree), mask="*.txt"))
+        for made in [config, os.path.join(config, "quorvex")]:
+            self.assertEqual(stat.S_IMODE(os.stat(made).st_mode), 0o700)
+
+        # The next start, elsewhere, reads them from there.
+        app = self.start(start, cwd=self.scratch, env=env)
+        self.assertEqual(self.search(app, lambda: app.key("alt+s")),
+                         "Fertig, 2 Datei(n) gefunden.")
 
 
 class RunningSearchTest(WindowTestCase):
@@ -266,6 +295,19 @@ class RunningSearchTest(WindowTestCase):
         self.assertTrue(os.path.exists(self.config))  # saved on No, the search went on
         self.app.request_close()
         self.assertEqual(self.app.wait_exit(), 0)
+
+    def test_sigterm_during_the_search_asks_as_a_close_does(self):
+        self.start_held()
+        self.app.signal(signal.SIGTERM)
+        self.app.release()
+        self.app.wait_message_box()  # "Suche abbrechen?"
+        self.app.key("Return")  # Yes
+        self.assertLess(self.found(self.app.wait_final_status(self.since)), self.FILES)
+        self.assertFalse(os.path.exists(self.config))
+        self.assertTrue(self.app.windows_named(self.app.CAPTION), "the window stays open")
+        self.app.signal(signal.SIGTERM)  # idle now: the close goes ahead and saves
+        self.assertEqual(self.app.wait_exit(), 0)
+        self.assertTrue(os.path.exists(self.config))
 
     def test_closing_during_the_search_asks_and_yes_stops_it_saving_nothing(self):
         self.start_held()

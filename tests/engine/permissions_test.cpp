@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/search_texts.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/zip_archives.h"
@@ -39,10 +40,9 @@ class AsNobody : public ::testing::Test {
   }
 
   BoundedRun Find(std::vector<std::string> args) {
-    std::vector<std::string> all{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                 program_dir.Posix("quorvex-find")};
-    all.insert(all.end(), args.begin(), args.end());
-    return RunProgramWithin(30s, "/usr/bin/setpriv", all);
+    std::vector<std::string> command{program_dir.Posix("quorvex-find")};
+    command.insert(command.end(), args.begin(), args.end());
+    return RunProgramWithin(30s, kSetpriv, ArgumentsAsNobody(program_dir.root(), command));
   }
   std::string Item(const std::string& relative) const { return Utf8Encode(tree.Drive(relative)); }
   static std::vector<std::string> Sorted(std::vector<std::string> lines) {

@@ -10,6 +10,7 @@
 #include "integrity/self_check.h"
 #include "integrity/stamp.h"
 #include "integrity/stamp_block.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/elf_sections.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
@@ -169,8 +170,7 @@ TEST_F(SelfCheckTest, AFileThatCannotBeReadIsNotJudgedAndStarts) {
   chmod(copy.c_str(), 0711);
   // Permissions count only for a user that is not root.
   const ProgramRun run =
-      getuid() == 0 ? RunProgram("/usr/bin/setpriv",
-                                 {"--reuid=65534", "--regid=65534", "--clear-groups", copy})
+      getuid() == 0 ? RunProgram(testing::kSetpriv, testing::ArgumentsAsNobody(tree.root(), {copy}))
                     : RunProgram(copy, {});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.err, Line(integrity_texts::kExecutableUnreadable));

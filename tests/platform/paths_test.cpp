@@ -14,7 +14,11 @@ namespace {
 
 TEST(PosixPaths, AreNormalisedLexically) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/a/b/../c/./d//", "/a/c/d"}, {"/..", "/"}, {"/", "/"}, {"x/y", "/w/x/y"}, {"../z", "/z"},
+      {"/a/b/../c/./d//", "/a/c/d"},
+      {"/..", "/"},
+      {"/", "/"},
+      {"x/y", "/w/x/y"},
+      {"../z", "/z"},
       {".", "/w"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(NormalisePosix(in, "/w"), out) << in;
@@ -23,9 +27,14 @@ TEST(PosixPaths, AreNormalisedLexically) {
 TEST(DriveForm, TakesTheDriveWithTheLongestMatchingRoot) {
   const std::vector<Drive> drives{{u'c', "/"}, {u'd', "/mnt/d"}};
   const std::pair<const char*, const char16_t*> cases[] = {
-      {"/", u"c:\\"},          {"/home/anna", u"c:\\home\\anna"}, {"/mnt/d", u"d:\\"},
-      {"/mnt/d/x/y", u"d:\\x\\y"}, {"/mnt/dd", u"c:\\mnt\\dd"},
-      {"/a\\b/\xFF", u"c:\\a\xF05C" u"b\\\xDCFF"},
+      {"/", u"c:\\"},
+      {"/home/anna", u"c:\\home\\anna"},
+      {"/mnt/d", u"d:\\"},
+      {"/mnt/d/x/y", u"d:\\x\\y"},
+      {"/mnt/dd", u"c:\\mnt\\dd"},
+      {"/a\\b/\xFF",
+       u"c:\\a\xF05C"
+       u"b\\\xDCFF"},
   };
   for (const auto& [posix, drive] : cases) EXPECT_EQ(DriveFormOf(posix, drives), drive) << posix;
 }
@@ -33,9 +42,9 @@ TEST(DriveForm, TakesTheDriveWithTheLongestMatchingRoot) {
 TEST(DriveForm, ParsesAndRendersAsTheDirectoryListDoes) {
   const Text base = u"d:\\work\\old";
   const std::pair<const char16_t*, const char16_t*> cases[] = {
-      {u"C:\\Daten\\", u"c:\\Daten"},      {u"c:\\a\\..\\b\\.\\c\\\\", u"c:\\b\\c"},
-      {u"c:\\..\\..", u"c:\\"},            {u"c:", u"c:\\"},
-      {u"d:", u"d:\\work\\old"},           {u"d:neu", u"d:\\work\\old\\neu"},
+      {u"C:\\Daten\\", u"c:\\Daten"}, {u"c:\\a\\..\\b\\.\\c\\\\", u"c:\\b\\c"},
+      {u"c:\\..\\..", u"c:\\"},       {u"c:", u"c:\\"},
+      {u"d:", u"d:\\work\\old"},      {u"d:neu", u"d:\\work\\old\\neu"},
       {u"d:..\\x", u"d:\\work\\x"},
   };
   for (const auto& [in, out] : cases) {
@@ -57,7 +66,9 @@ class FileSystemLayer : public ::testing::Test {
 
 TEST_F(FileSystemLayer, TranslatesDrivePathsToPosixPaths) {
   EXPECT_EQ(*fs.ToPosix(u"c:\\usr\\include"), "/usr/include");
-  EXPECT_EQ(*fs.ToPosix(u"D:\\work\\a\xF05C" u"b\\\xDCFF"), tree.Posix("d-root") + "/work/a\\b/\xFF");
+  EXPECT_EQ(*fs.ToPosix(u"D:\\work\\a\xF05C"
+                        u"b\\\xDCFF"),
+            tree.Posix("d-root") + "/work/a\\b/\xFF");
   EXPECT_EQ(*fs.ToPosix(u"d:\\"), tree.Posix("d-root"));
   EXPECT_EQ(fs.ToPosix(u"q:\\x").error(), 68);
   EXPECT_EQ(fs.ToPosix(u"c:\\a/b").error(), 64);
@@ -68,9 +79,9 @@ TEST_F(FileSystemLayer, KeepsACurrentDirectoryPerDrive) {
   char cwd[PATH_MAX];
   ASSERT_TRUE(getcwd(cwd, sizeof cwd));
   EXPECT_EQ(*fs.CurrentDirectory(u'c'), fs.FromPosix(cwd));  // the working directory's drive
-  EXPECT_EQ(*fs.CurrentDirectory(u'd'), u"d:\\");              // every other drive at its root
-  EXPECT_EQ(fs.CurrentDirectory(u'q').error(), 68);            // no such drive
-  EXPECT_EQ(fs.CurrentDirectory(u'e').error(), 71);            // a drive that cannot be read
+  EXPECT_EQ(*fs.CurrentDirectory(u'd'), u"d:\\");            // every other drive at its root
+  EXPECT_EQ(fs.CurrentDirectory(u'q').error(), 68);          // no such drive
+  EXPECT_EQ(fs.CurrentDirectory(u'e').error(), 71);          // a drive that cannot be read
 
   ASSERT_TRUE(fs.MakeCurrent(u"d:\\work\\"));
   EXPECT_EQ(*fs.CurrentDirectory(u'D'), u"d:\\work");
@@ -92,9 +103,9 @@ TEST_F(FileSystemLayer, ReportsFailuresAsErrorNumbers) {
   EXPECT_EQ(fs.FileLength(u"d:\\").error(), kNotRegularFile);
   EXPECT_EQ(fs.OpenRead(u"d:\\missing.txt").error(), 53);
   EXPECT_EQ(fs.OpenRead(u"d:\\work").error(), kNotRegularFile);
-  const std::pair<int, int> errnos[] = {{EACCES, 70}, {EPERM, 70}, {EIO, 57}, {EMFILE, 67},
-                                        {ENFILE, 67}, {ELOOP, 76}, {ENXIO, 68}, {ENODEV, 68},
-                                        {EROFS, 75},  {EBUSY, 75}, {EAGAIN, 1000 + EAGAIN}};
+  const std::pair<int, int> errnos[] = {
+      {EACCES, 70}, {EPERM, 70},  {EIO, 57},   {EMFILE, 67}, {ENFILE, 67},           {ELOOP, 76},
+      {ENXIO, 68},  {ENODEV, 68}, {EROFS, 75}, {EBUSY, 75},  {EAGAIN, 1000 + EAGAIN}};
   for (const auto& [e, number] : errnos) EXPECT_EQ(ErrorNumberOf(e), number) << e;
 }
 
@@ -138,16 +149,24 @@ TEST_F(FileSystemLayer, ReplacesAFileWholeAndKeepsItsMode) {
   ASSERT_EQ(chmod(tree.Posix("d-root/settings.cfg").c_str(), 0640), 0);
   ASSERT_TRUE(fs.ReplaceFile(u"d:\\settings.cfg", "new contents"));
   EXPECT_EQ(ReadFileBytes(tree.Posix("d-root/settings.cfg")), "new contents");
-  EXPECT_EQ(*fs.ReadSmallFile(u"d:\\settings.cfg"), "new contents");
+  Result<std::unique_ptr<InputFile>> read = fs.OpenReadHere(u"d:\\settings.cfg");
+  ASSERT_TRUE(read);
+  EXPECT_EQ((*read)->Size(), 12u);
   struct stat st {};
   ASSERT_EQ(stat(tree.Posix("d-root/settings.cfg").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_FALSE(fs.ReplaceFile(u"d:\\missing\\x.cfg", "x"));
 
-  // Through a link, the file it names is replaced and the link stays.
+  // A link is neither followed nor replaced: the file it names keeps its
+  // contents and the link stays.
   tree.Symlink(tree.Posix("d-root/settings.cfg"), "d-root/link.cfg");
-  ASSERT_TRUE(fs.ReplaceFile(u"d:\\link.cfg", "via link"));
-  EXPECT_EQ(ReadFileBytes(tree.Posix("d-root/settings.cfg")), "via link");
+  const Result<void> replaced = fs.ReplaceFile(u"d:\\link.cfg", "via link");
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.error(), kNotRegularFile);
+  const Result<std::unique_ptr<InputFile>> read_through = fs.OpenReadHere(u"d:\\link.cfg");
+  ASSERT_FALSE(read_through);
+  EXPECT_EQ(read_through.error(), kNotRegularFile);
+  EXPECT_EQ(ReadFileBytes(tree.Posix("d-root/settings.cfg")), "new contents");
   struct stat link {};
   ASSERT_EQ(lstat(tree.Posix("d-root/link.cfg").c_str(), &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));

@@ -7,7 +7,8 @@ namespace {
 
 class FaultyInputFile : public ForwardingInputFile {
  public:
-  FaultyInputFile(std::unique_ptr<InputFile> real, const Fault* read_fault, const Fault* close_fault)
+  FaultyInputFile(std::unique_ptr<InputFile> real, const Fault* read_fault,
+                  const Fault* close_fault)
       : ForwardingInputFile(std::move(real)), read_fault_(read_fault), close_fault_(close_fault) {}
 
   Result<size_t> Read(uint8_t* buffer, size_t max) override {
@@ -57,7 +58,11 @@ Result<uint64_t> FaultyFileSystem::FileLength(const Text& path) {
 
 Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenRead(const Text& path) {
   if (const Fault* f = Find(FsOperation::kOpen, path)) return FileError{f->error};
-  Result<std::unique_ptr<InputFile>> file = real().OpenRead(path);
+  return WithFileFaults(real().OpenRead(path), path);
+}
+
+Result<std::unique_ptr<InputFile>> FaultyFileSystem::WithFileFaults(
+    Result<std::unique_ptr<InputFile>> file, const Text& path) const {
   if (!file) return file;
   const Fault* read = Find(FsOperation::kRead, path);
   const Fault* close = Find(FsOperation::kClose, path);
@@ -77,9 +82,9 @@ Result<void> FaultyFileSystem::MakeCurrent(const Text& directory) {
   return real().MakeCurrent(directory);
 }
 
-Result<std::string> FaultyFileSystem::ReadSmallFile(const Text& path) {
-  if (const Fault* f = Find(FsOperation::kReadSmallFile, path)) return FileError{f->error};
-  return real().ReadSmallFile(path);
+Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenReadHere(const Text& path) {
+  if (const Fault* f = Find(FsOperation::kOpenReadHere, path)) return FileError{f->error};
+  return WithFileFaults(real().OpenReadHere(path), path);
 }
 
 Result<void> FaultyFileSystem::ReplaceFile(const Text& path, const std::string& contents) {

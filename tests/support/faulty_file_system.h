@@ -15,10 +15,10 @@ enum class FsOperation {
   kLength,            // FileLength
   kOpen,              // OpenRead
   kRead,              // Read/ReadAt, once `after_bytes` bytes have been read
-  kClose,             // Close
+  kClose,             // Close (of a file from OpenRead or OpenReadHere)
   kCurrentDirectory,  // CurrentDirectory; path is the drive: "d:"
   kMakeCurrent,       // MakeCurrent
-  kReadSmallFile,
+  kOpenReadHere,
   kReplaceFile,
 };
 
@@ -41,11 +41,14 @@ class FaultyFileSystem : public ForwardingFileSystem {
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override;
   Result<Text> CurrentDirectory(char16_t drive_letter) override;
   Result<void> MakeCurrent(const Text& directory) override;
-  Result<std::string> ReadSmallFile(const Text& path) override;
+  Result<std::unique_ptr<InputFile>> OpenReadHere(const Text& path) override;
   Result<void> ReplaceFile(const Text& path, const std::string& contents) override;
 
  private:
   const Fault* Find(FsOperation operation, const Text& path) const;
+  // The file with the read and close faults for its path.
+  Result<std::unique_ptr<InputFile>> WithFileFaults(Result<std::unique_ptr<InputFile>> file,
+                                                    const Text& path) const;
 
   std::vector<Fault> faults_;
 };

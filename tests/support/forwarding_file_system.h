@@ -56,9 +56,17 @@ class ForwardingFileSystem : public FileSystem {
     return real_.DriveFormOfSystemPath(typed);
   }
   Text ExecutablePath() override { return real_.ExecutablePath(); }
-  Result<std::string> ReadSmallFile(const Text& path) override { return real_.ReadSmallFile(path); }
+  Result<std::unique_ptr<InputFile>> OpenReadHere(const Text& path) override {
+    return real_.OpenReadHere(path);
+  }
   Result<void> ReplaceFile(const Text& path, const std::string& contents) override {
     return real_.ReplaceFile(path, contents);
+  }
+  bool EntryExists(const Text& path) override { return real_.EntryExists(path); }
+  bool CanCreateIn(const Text& directory) override { return real_.CanCreateIn(directory); }
+  Text UserSettingsDirectory() override { return real_.UserSettingsDirectory(); }
+  Result<void> MakeDirectories(const Text& directory) override {
+    return real_.MakeDirectories(directory);
   }
 
  protected:

@@ -270,6 +270,19 @@ TEST_F(SettingsWindowTest, AFailedWriteKeepsTheOldFileAndSaysNothing) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(SettingsWindowTest, ALinkAtTheSettingsPathIsNotReadAndNothingIsSavedThroughIt) {
+  // A settings file of another program, reached by a link beside this one.
+  tree.Write("other/quorvex.cfg", FileOf(StoredLines()));
+  tree.Symlink(tree.Posix("other/quorvex.cfg"), "bin/quorvex.cfg");
+  Start();
+  EXPECT_EQ(Now(), Defaults());
+  PressSaveNow();
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(ReadFileBytes(tree.Posix("other/quorvex.cfg")), FileOf(StoredLines()));
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.Posix("bin/quorvex.cfg")));
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(SettingsWindowTest, DefaultsSetsTheTenInItsOrderAndLeavesTheFileAlone) {
   WriteCfg(StoredLines());
   Start();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,12 +14,19 @@
 #include <vector>
 
 #include "platform/posix/posix_file_system.h"
+#include "tests/support/as_nobody.h"
+#include "tests/support/bounded_run.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_tree.h"
 
 namespace quorvex {
 namespace {
 
+using namespace std::chrono_literals;
+using testing::BoundedRun;
+using testing::kNobody;
 using testing::ReadFileBytes;
+using testing::RunForkedWithin;
 using testing::TempTree;
 
 // The file's bytes from its lines, each ended by CR LF.
@@ -331,6 +339,234 @@ TEST_F(SettingsFileTest, AReadOnlyDirectoryIsWrittenInPlaceOrNotAtAll) {
         0666);  // no temporary file here, but the file is writable
   EXPECT_EQ(as_nobody(write), 0);
   EXPECT_EQ(ReadFileBytes(tree.Posix("ro/quorvex.cfg")), EncodeSettings(values));
+}
+
+TEST_F(SettingsFileTest, ALineOfAnyLengthIsReadAndTheLinesAfterItStillCount) {
+  for (const size_t length : {size_t{2} << 20, (size_t{16} << 20) + 5}) {
+    SCOPED_TRACE(length);
+    std::vector<std::string> lines = DefaultLines();
+    lines[0] = "c:\\" + std::string(length, 'x');  // names no directory, so it is passed over
+    lines[2] = "*.txt";
+    lines[8] = "2";
+    const SettingsRead read = ReadLines(lines);
+    EXPECT_FALSE(read.failed);
+    EXPECT_EQ(read.verz_as_read.size(), std::min(length + 3, size_t{16} << 20));
+    EXPECT_EQ(read.mask, u"*.txt");
+    EXPECT_EQ(read.auto_track, 2);
+    EXPECT_EQ(read.do_save_settings, 1);
+    EXPECT_EQ(DecodeSettings(FileOf(lines)).verz_as_read, read.verz_as_read);
+  }
+}
+
+TEST_F(SettingsFileTest, AReadErrorInsideTheFileFailsTheRead) {
+  tree.Write("quorvex.cfg", FileOf(DefaultLines()));
+  FaultyFileSystem faulty(fs);
+  faulty.Add({FsOperation::kRead, cfg, 57, 10});
+  EXPECT_TRUE(ReadSettingsFile(faulty, cfg).failed);
+  faulty.Clear();
+  faulty.Add({FsOperation::kClose, cfg, 57});
+  EXPECT_TRUE(ReadSettingsFile(faulty, cfg).failed);
+}
+
+// What may stand at the settings path instead of a file of the program's
+// own: planted beside a program on a shared folder, or left by a setup gone
+// wrong. None is read, written through, replaced or removed.
+class HostileSettingsPath : public ::testing::Test {
+ protected:
+  struct Kind {
+    const char* what;
+    std::function<bool()> make;  // false: cannot be made here
+  };
+
+  HostileSettingsPath() {
+    chmod(tree.root().c_str(), 0755);
+    tree.MakeDir("victims");
+    tree.Write("victims/hostname", "rechner\n");
+    tree.Write("victims/passwd", ReadFileBytes("/etc/passwd"));
+    // Writable for everyone, so that only the rule keeps a write away.
+    chmod(tree.Posix("victims/hostname").c_str(), 0666);
+    chmod(tree.Posix("victims/passwd").c_str(), 0666);
+    tree.MakeDir("bin");
+  }
+
+  bool Link(const std::string& target) {
+    tree.Symlink(target, "bin/quorvex.cfg");
+    return true;
+  }
+  // A null device of the test's own where one can be made, so that a fault
+  // here could never replace the system's; else the system's, which only
+  // root could replace.
+  std::string NullDevice() {
+    if (mknod(tree.Posix("victims/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+      return tree.Posix("victims/null");
+    }
+    return "/dev/null";
+  }
+
+  // What stands at the path and what the victims hold, to compare before
+  // and after.
+  std::string Snapshot() {
+    std::string out;
+    struct stat st {};
+    if (lstat(tree.Posix("bin/quorvex.cfg").c_str(), &st) == 0) {
+      out += std::to_string(st.st_mode) + " " + std::to_string(st.st_ino) + " " +
+             std::to_string(st.st_size) + "\n";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(tree.Posix("victims"))) {
+      struct stat v {};
+      lstat(entry.path().c_str(), &v);
+      out += entry.path().filename().string() + " " + std::to_string(v.st_mode) + " " +
+             std::to_string(v.st_rdev) + " " + ReadFileBytes(entry.path()) + "\n";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(tree.Posix("bin"))) {
+      out += "bin/" + entry.path().filename().string() + "\n";
+    }
+    return out;
+  }
+
+  // A read and a save of the settings at the path, in a child that may
+  // become nobody; a FIFO must not hold it, so it has a bound. "read
+  // failed, write failed" is what a hostile path must give.
+  BoundedRun ReadAndSave(bool as_nobody) {
+    return RunForkedWithin(10s, [&]() -> std::string {
+      if (as_nobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return "no nobody";
+      PosixFileSystem fs({{u'c', "/"}});
+      const Text cfg = tree.Drive("bin/quorvex.cfg");
+      std::string out = ReadSettingsFile(fs, cfg).failed ? "read failed" : "read";
+      SettingsValues values;
+      values.rekursiv = 1;
+      out += WriteSettingsFile(fs, cfg, values).ok() ? ", written" : ", write failed";
+      return out;
+    });
+  }
+
+  TempTree tree;
+};
+
+TEST_F(HostileSettingsPath, IsNeitherReadNorWrittenNorReplacedAsRootOrAsAUser) {
+  const Kind kinds[] = {
+      {"a link to a writable file", [this] { return Link(tree.Posix("victims/hostname")); }},
+      {"a link to a copy of /etc/passwd", [this] { return Link(tree.Posix("victims/passwd")); }},
+      {"a link to a null device", [this] { return Link(NullDevice()); }},
+      {"a link to nothing", [this] { return Link(tree.Posix("victims/nowhere")); }},
+      {"a link to a directory", [this] { return Link(tree.Posix("victims")); }},
+      {"a FIFO", [this] { return testing::MakeFifo(tree.Posix("bin/quorvex.cfg")); }},
+      {"a directory", [this] { return mkdir(tree.Posix("bin/quorvex.cfg").c_str(), 0777) == 0; }},
+      {"a device",
+       [this] {
+         return mknod(tree.Posix("bin/quorvex.cfg").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+       }},
+  };
+  // As a user for whom permissions count, once where a temporary file can be
+  // made beside the path and once where only a write in place could be.
+  const struct {
+    const char* who;
+    bool as_nobody;
+    mode_t bin_mode;
+  } runs[] = {{"root", false, 0777}, {"nobody", true, 0777}, {"nobody, read-only", true, 0555}};
+  for (const Kind& kind : kinds) {
+    for (const auto& run : runs) {
+      SCOPED_TRACE(std::string(kind.what) + " as " + run.who);
+      if (run.as_nobody && geteuid() != 0) continue;  // changing to nobody needs root
+      tree.Remove("bin");
+      tree.MakeDir("bin");
+      if (!kind.make()) {
+        std::cerr << "cannot make " << kind.what << " here; left out\n";
+        continue;
+      }
+      chmod(tree.Posix("bin").c_str(), run.bin_mode);
+      const std::string before = Snapshot();
+      const BoundedRun result = ReadAndSave(run.as_nobody);
+      chmod(tree.Posix("bin").c_str(), 0755);
+      ASSERT_TRUE(result.ended) << "held by the settings path";
+      EXPECT_EQ(result.out, "read failed, write failed") << result.err;
+      EXPECT_EQ(Snapshot(), before);
+    }
+  }
+}
+
+// Where the settings live, for a program that nobody runs from a folder of
+// root's (as under /usr/bin), and for one whose folder can be written.
+TEST(SettingsLocation, BesideTheProgramWhereItCanKeepThemThereElseInTheUsersConfigFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "changing to nobody needs root";
+  TempTree tree;
+  chmod(tree.root().c_str(), 0755);
+  tree.MakeDir("bin");
+  tree.MakeDir("home");
+  chown(tree.Posix("home").c_str(), kNobody, kNobody);
+  chmod(tree.Posix("bin").c_str(), 0755);
+  struct Case {
+    const char* what;
+    bool as_nobody;
+    const char* xdg_config_home;  // nullptr: unset; relative to the tree when it begins so
+    const char* home;
+    const char* beside;  // what stands beside the program first: "", "file", "link"
+    const char* cfg;     // expected, relative to the tree
+    const char* folder;  // expected folder to make, relative to the tree ("-": none)
+  };
+  const Case cases[] = {
+      {"a folder the user may write", false, "home/config", "home", "", "bin/suche.cfg", "-"},
+      {"XDG_CONFIG_HOME", true, "home/config", "home", "", "home/config/quorvex/suche.cfg",
+       "home/config/quorvex"},
+      {"~/.config", true, nullptr, "home", "", "home/.config/quorvex/suche.cfg",
+       "home/.config/quorvex"},
+      {"a relative XDG_CONFIG_HOME counts as unset", true, "=config", "home", "",
+       "home/.config/quorvex/suche.cfg", "home/.config/quorvex"},
+      {"neither: beside, where nothing can be saved", true, nullptr, nullptr, "", "bin/suche.cfg",
+       "-"},
+      {"a settings file beside the program", true, "home/config", "home", "file", "bin/suche.cfg",
+       "-"},
+      {"a link beside the program", true, "home/config", "home", "link", "bin/suche.cfg", "-"},
+  };
+  const auto in_tree = [&](const char* relative) {
+    return std::string(relative) == "-" ? Text() : tree.Drive(relative);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree.Remove("bin/suche.cfg");
+    if (std::string(c.beside) == "file") tree.Write("bin/suche.cfg", "");
+    if (std::string(c.beside) == "link") tree.Symlink(tree.Posix("home/x"), "bin/suche.cfg");
+    const BoundedRun run = RunForkedWithin(10s, [&]() -> std::string {
+      if (c.as_nobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return "no nobody";
+      const auto set = [&](const char* name, const char* value) {
+        if (!value) {
+          unsetenv(name);
+        } else {
+          const std::string v = value[0] == '=' ? value + 1 : tree.Posix(value);
+          setenv(name, v.c_str(), 1);
+        }
+      };
+      set("XDG_CONFIG_HOME", c.xdg_config_home);
+      set("HOME", c.home);
+      PosixFileSystem fs({{u'c', "/"}});
+      const SettingsLocation at = SettingsLocationFor(fs, tree.Drive("bin/suche"));
+      return Utf8Encode(at.cfg_path) + "\n" + Utf8Encode(at.folder_to_make);
+    });
+    EXPECT_EQ(run.out, Utf8Encode(in_tree(c.cfg)) + "\n" + Utf8Encode(in_tree(c.folder)));
+  }
+
+  // The first save makes the folders that are missing, for their owner only;
+  // the home folder keeps its mode.
+  chmod(tree.Posix("home").c_str(), 0751);
+  const BoundedRun save = RunForkedWithin(10s, [&]() -> std::string {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return "no nobody";
+    PosixFileSystem fs({{u'c', "/"}});
+    if (!fs.MakeDirectories(tree.Drive("home/config/quorvex"))) return "not made";
+    return WriteSettingsFile(fs, tree.Drive("home/config/quorvex/suche.cfg"), SettingsValues()).ok()
+               ? "saved"
+               : "not saved";
+  });
+  EXPECT_EQ(save.out, "saved");
+  EXPECT_EQ(ReadFileBytes(tree.Posix("home/config/quorvex/suche.cfg")),
+            EncodeSettings(SettingsValues()));
+  const auto mode = [&](const char* relative) {
+    struct stat st {};
+    stat(tree.Posix(relative).c_str(), &st);
+    return st.st_mode & 07777;
+  };
+  EXPECT_EQ(mode("home"), 0751u);
+  EXPECT_EQ(mode("home/config"), 0700u);
+  EXPECT_EQ(mode("home/config/quorvex"), 0700u);
 }
 
 TEST(CfgPath, IsTheExecutablesDirectoryAndNameWithCfg) {

@@ -228,5 +228,47 @@ TEST_F(WindowsFileSystemLayer, NamesAndContentsGoThroughTheAnsiCodePage) {
   }
 }
 
+// The settings file's operations: a regular file at the path itself is read
+// and replaced; a directory or a link there is left as it is; the user's
+// settings folder lies in %APPDATA% and is made with the folders above it.
+TEST_F(WindowsFileSystemLayer, TheSettingsFileIsOnlyEverAFileOfItsOwn) {
+  ASSERT_TRUE(real_fs.ReplaceFile(D("quorvex.cfg"), "neu"));
+  ASSERT_TRUE(real_fs.ReplaceFile(D("quorvex.cfg"), "neuer"));
+  EXPECT_EQ(ReadFileBytes(tree.Posix("quorvex.cfg")), "neuer");
+  Result<std::unique_ptr<InputFile>> read = real_fs.OpenReadHere(D("quorvex.cfg"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ((*read)->Size(), 5u);
+  EXPECT_TRUE((*read)->Close());
+  EXPECT_TRUE(real_fs.EntryExists(D("quorvex.cfg")));
+  EXPECT_FALSE(real_fs.EntryExists(D("fehlt.cfg")));
+
+  tree.MakeDir("ordner.cfg");
+  tree.Write("ziel.txt", "bleibt");
+  tree.Symlink(tree.Posix("ziel.txt"), "verweis.cfg");
+  const bool link_is_seen =
+      GetFileAttributesW(Wide(tree.Posix("verweis.cfg")).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT;
+  for (const char* name : {"ordner.cfg", "verweis.cfg"}) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "verweis.cfg" && !link_is_seen) continue;  // wine follows it
+    const Result<void> replaced = real_fs.ReplaceFile(D(name), "x");
+    ASSERT_FALSE(replaced);
+    EXPECT_EQ(replaced.error(), kNotRegularFile);
+    const Result<std::unique_ptr<InputFile>> opened = real_fs.OpenReadHere(D(name));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), kNotRegularFile);
+  }
+  EXPECT_EQ(ReadFileBytes(tree.Posix("ziel.txt")), "bleibt");
+
+  EXPECT_TRUE(real_fs.CanCreateIn(D("")));
+  EXPECT_FALSE(real_fs.CanCreateIn(D("fehlt")));
+  ASSERT_TRUE(real_fs.MakeDirectories(D("a/b/Quorvex")));
+  EXPECT_TRUE(real_fs.MakeDirectories(D("a/b/Quorvex")));  // already there
+  EXPECT_TRUE(real_fs.ReplaceFile(D("a/b/Quorvex/quorvex.cfg"), "da"));
+  EXPECT_FALSE(real_fs.MakeDirectories(D("quorvex.cfg/unter")));  // a file is in the way
+  const Text settings = real_fs.UserSettingsDirectory();
+  ASSERT_FALSE(settings.empty());
+  EXPECT_EQ(settings.substr(settings.size() - 8), u"\\Quorvex");
+}
+
 }  // namespace
 }  // namespace quorvex::testing
