@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/settings/settings_file.h"
+#include "settings/settings_file.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/scratch_file.h"
 #include "platform/posix/posix_file_system.h"
