@@ -16,7 +16,8 @@ void SearchEngine::SearchResults() {
 
   window_.ClearItems(ListBox::kList2);
   const int count = window_.ItemCount(ListBox::kList3);
-  for (int i = 0; i < count; ++i) window_.AddItem(ListBox::kList2, window_.Item(ListBox::kList3, i));
+  for (int i = 0; i < count; ++i)
+    window_.AddItem(ListBox::kList2, window_.Item(ListBox::kList3, i));
   window_.ClearItems(ListBox::kList3);
   window_.ClearItems(ListBox::kErrLog);
 
