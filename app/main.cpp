@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/form_settings.h"
 #include "app/process_signals.h"
 #include "app/start_check.h"
 #include "integrity/self_check.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/qt/desktop_open.h"
-#include "platform/qt/message_box.h"
-#include "window/form1.h"
+#include "toolkit/qt/desktop_open.h"
+#include "toolkit/qt/form1_window.h"
+#include "toolkit/qt/message_box.h"
+#include "window/form_settings.h"
 
 namespace {
 
@@ -58,17 +58,22 @@ int main(int argc, char** argv) {
   quorvex::PosixFileSystem fs;
   quorvex::QtMessageBoxes messages;
   quorvex::QtDesktopOpener opener(&messages);
-  quorvex::Form1 form(fs, messages, opener);
+  quorvex::Form1Window window(fs, messages, opener);
+  quorvex::Form1& form = window.logic();
   quorvex::FormSettings settings(form);
-  form.SetHooks(
-      settings.Hooks([verdict, &messages] { return quorvex::StartCheck(verdict, messages); }));
+  // The refusal of a start stands alone; every later box over the window.
+  form.SetHooks(settings.Hooks([verdict, &messages, &window] {
+    if (!quorvex::StartCheck(verdict, messages)) return false;
+    messages.SetParent(&window);
+    return true;
+  }));
   // Ending the session or kill closes the window as its close box does (a
   // signal during the load is taken once the event loop runs); one that
   // comes while a refused start waits on its message box ends the program.
   bool loaded = false;
-  quorvex::CloseOnSignals close_on_signals([&form, &loaded] {
+  quorvex::CloseOnSignals close_on_signals([&window, &loaded] {
     if (loaded) {
-      form.close();
+      window.close();
     } else {
       QApplication::exit(quorvex::kRefusedStartExitStatus);  // every event loop, the box's too
     }

@@ -1,15 +1,13 @@
 #include "app/start_check.h"
 
-#include <QString>
-
+#include "base/text.h"
 #include "window/window_texts.h"
 
 namespace quorvex {
 
 bool StartCheck(IntegrityVerdict verdict, MessageBoxes& messages) {
   if (StartAllowed(verdict)) return true;
-  messages.Show(nullptr, QString::fromUtf8(VerdictMessage(verdict)),
-                QString::fromUtf16(window_texts::kAppTitle), MessageButtons::kOk,
+  messages.Show(Utf8Decode(VerdictMessage(verdict)), window_texts::kAppTitle, MessageButtons::kOk,
                 MessageIcon::kNone);
   return false;
 }

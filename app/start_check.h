@@ -6,7 +6,7 @@
 #pragma once
 
 #include "integrity/self_check.h"
-#include "platform/qt/message_box.h"
+#include "window/controls.h"
 
 namespace quorvex {
 

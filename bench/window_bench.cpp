@@ -16,25 +16,26 @@
 
 #include "base/text.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/qt/check_box.h"
-#include "platform/qt/item_list.h"
-#include "platform/qt/line_edit.h"
-#include "window/form1.h"
+#include "toolkit/qt/check_box.h"
+#include "toolkit/qt/form1_window.h"
+#include "toolkit/qt/item_list.h"
+#include "toolkit/qt/line_edit.h"
 
 namespace {
 
 class FailingMessages : public quorvex::MessageBoxes {
  public:
-  int Show(QWidget*, const QString& text, const QString&, quorvex::MessageButtons,
+  int Show(const quorvex::Text& text, const quorvex::Text&, quorvex::MessageButtons,
            quorvex::MessageIcon) override {
-    std::fprintf(stderr, "quorvex-window-bench: message box: %s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "quorvex-window-bench: message box: %s\n",
+                 quorvex::Utf8Encode(text).c_str());
     std::exit(2);
   }
 };
 
 class NoOpener : public quorvex::DesktopOpener {
  public:
-  void Open(const QUrl&) override {}
+  void Open(const std::string&) override {}
 };
 
 int Usage() {
@@ -53,9 +54,9 @@ int main(int argc, char** argv) {
   quorvex::PosixFileSystem fs;
   FailingMessages messages;
   NoOpener opener;
-  quorvex::Form1 form(fs, messages, opener);
-  if (!form.Form_Load(u"")) return 1;
-  quorvex::Form1Controls& ui = form.ui();
+  quorvex::Form1Window window(fs, messages, opener);
+  if (!window.logic().Form_Load(u"")) return 1;
+  quorvex::QtForm1Widgets& ui = window.ui();
   const QString directory = QString::fromStdU16String(fs.FromPosix(argv[3]));
   const QString mask = QString::fromUtf8(argv[4]);
 

@@ -34,7 +34,7 @@ void SearchEngine::SearchResults() {
   while (window_.ItemCount(ListBox::kList2) > 0 && StopFlag == 0) {
     const Text item = window_.Item(ListBox::kList2, 0);
     window_.RemoveItem(ListBox::kList2, 0);
-    if (!ProgressTick(progress, [&] { return item; })) break;
+    if (!ProgressTick(progress, [&]() -> const Text& { return item; })) break;
     const CompiledMask* mask = MaskFor(window_.MaskText());
     bool matches = mask && mask->Matches(LowerText(NamePart(item)));
     if (Selected(matches, window_.IsChecked(CheckBox::kMaskExclude))) {

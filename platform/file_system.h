@@ -114,6 +114,20 @@ class FileSystem {
   // exist or cannot be entered.
   virtual Result<void> MakeCurrent(const Text& directory) = 0;
 
+  // The drive that holds the process's working directory; c when none does.
+  virtual char16_t WorkingDrive() = 0;
+
+  // A drive-form path in the system's own form, as the system's functions
+  // take it (a POSIX path; the ANSI path on Windows). A relative path is
+  // taken against its drive's current directory. Fails for a text that names
+  // no path on a drive.
+  virtual Result<std::string> ToSystemPath(const Text& path) = 0;
+
+  // The drive form of a text the user gave in the system's own form where
+  // that differs from drive form (an absolute POSIX path); empty for any
+  // other text and for a path on no drive.
+  virtual Text DriveFormOfSystemPath(const Text& typed) = 0;
+
   // The running executable, in drive form.
   virtual Text ExecutablePath() = 0;
 

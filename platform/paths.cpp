@@ -85,13 +85,11 @@ Text DriveFormOf(const std::string& posix, const std::vector<Drive>& drives) {
 }
 
 std::optional<DrivePath> ParseDrivePath(TextView path, const Text* relative_base) {
-  if (path.size() < 2 || path[1] != u':') return std::nullopt;
-  char16_t letter = path[0];
-  if (letter >= u'A' && letter <= u'Z') letter = static_cast<char16_t>(letter + 32);
-  if (letter < u'a' || letter > u'z') return std::nullopt;
+  const std::optional<char16_t> letter = DriveLetterOf(path);
+  if (!letter) return std::nullopt;
   if (path.find(u'/') != TextView::npos || path.find(u'\0') != TextView::npos) return std::nullopt;
   TextView rest = path.substr(2);
-  DrivePath out{letter, {}};
+  DrivePath out{*letter, {}};
   auto add = [&out](TextView text) {
     size_t i = 0;
     while (i <= text.size()) {
@@ -108,7 +106,7 @@ std::optional<DrivePath> ParseDrivePath(TextView path, const Text* relative_base
   };
   if ((rest.empty() || rest[0] != u'\\') && relative_base) {
     std::optional<DrivePath> base = ParseDrivePath(*relative_base, nullptr);
-    if (base && base->letter == letter) out.components = base->components;
+    if (base && base->letter == *letter) out.components = base->components;
   }
   add(rest);
   return out;

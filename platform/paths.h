@@ -10,6 +10,20 @@
 
 namespace quorvex {
 
+// A drive letter in lower case: A to Z lowered, any other character as it is.
+inline char16_t LowerDriveLetter(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+// The drive a drive-form text begins with: a letter of either case and a
+// colon ("D:\x", "d:", "d: [/mnt/d]" all give 'd'); nullopt for any other text.
+inline std::optional<char16_t> DriveLetterOf(TextView text) {
+  if (text.size() < 2 || text[1] != u':') return std::nullopt;
+  const char16_t letter = LowerDriveLetter(text[0]);
+  if (letter < u'a' || letter > u'z') return std::nullopt;
+  return letter;
+}
+
 // U+F05C carries a backslash of a POSIX file name inside the program's text.
 inline constexpr char16_t kEscapedBackslash = 0xF05C;
 

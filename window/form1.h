@@ -5,7 +5,6 @@
 // inside LetEventsRun.
 #pragma once
 
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -13,78 +12,69 @@
 #include "engine/search_engine.h"
 #include "engine/search_window.h"
 #include "platform/file_system.h"
-#include "platform/qt/desktop_open.h"
-#include "platform/qt/message_box.h"
-
-class QLabel;
-class QPushButton;
-class QRadioButton;
+#include "window/controls.h"
 
 namespace quorvex {
 
-class ClipboardBox;
-class DirectoryList;
-class DriveList;
-class ItemList;
-class LimitedLineEdit;
-class SortedList;
-class TriStateCheckBox;
-
-// The controls by the names the program gives them.
+// The controls by the names the program gives them; the toolkit owns them.
 struct Form1Controls {
-  LimitedLineEdit* Verz;
-  TriStateCheckBox* Rekursiv;
-  LimitedLineEdit* Mask;
-  TriStateCheckBox* MaskExclude;
-  TriStateCheckBox* MaskInZip;
-  LimitedLineEdit* Text;
-  TriStateCheckBox* TextExclude;
-  TriStateCheckBox* TextCaseSensiv;
-  QPushButton* Starte;
-  TriStateCheckBox* SearchInResults;
-  TriStateCheckBox* DoSaveSettings;
-  QPushButton* defaults;
-  QPushButton* SaveNow;
-  QPushButton* HilfeMaske;
-  QPushButton* Hilfe;
-  std::array<QRadioButton*, 2> Ansicht;
-  TriStateCheckBox* AutoTrack;
-  ItemList* List3;
-  ItemList* ErrLog;
-  DriveList* LWBox;
-  DirectoryList* DirBox;
-  SortedList* List1;
-  SortedList* List2;
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QLabel* Status;
-  ClipboardBox* Zwischenablage;
+  TextBoxControl* Verz;
+  CheckBoxControl* Rekursiv;
+  TextBoxControl* Mask;
+  CheckBoxControl* MaskExclude;
+  CheckBoxControl* MaskInZip;
+  TextBoxControl* Text;
+  CheckBoxControl* TextExclude;
+  CheckBoxControl* TextCaseSensiv;
+  ButtonControl* Starte;
+  CheckBoxControl* SearchInResults;
+  CheckBoxControl* DoSaveSettings;
+  ButtonControl* defaults;
+  ButtonControl* SaveNow;
+  ButtonControl* HilfeMaske;
+  ButtonControl* Hilfe;
+  std::array<OptionButtonControl*, 2> Ansicht;
+  CheckBoxControl* AutoTrack;
+  ListBoxControl* List3;
+  ListBoxControl* ErrLog;
+  DriveListControl* LWBox;
+  DirectoryListControl* DirBox;
+  SortedListControl* List1;
+  SortedListControl* List2;
+  LabelControl* Label1;
+  LabelControl* Label2;
+  LabelControl* Label3;
+  LabelControl* Status;
+  ClipboardBoxControl* Zwischenablage;
 };
 
 // What the start-up checks and the settings file plug into the window.
 // Any of them may be left empty.
 struct Form1Hooks {
-  std::function<bool()> IntegrityCheck;  // load step 1; false: the program ends at once
-  std::function<void()> LoadSettings;    // load steps 11 and 12: CfgPath, LoadSettings
+  std::function<bool()> IntegrityCheck;  // the load's first step; false: the program ends at once
+  std::function<void()> LoadSettings;    // the load's last step: CfgPath, then LoadSettings
   std::function<void()> SaveSettings;    // SaveNow, and the close handler
   std::function<void()> ResetSettings;   // defaults
 };
 
-class Form1 : public QWidget, public SearchWindow {
-  Q_OBJECT
-
+class Form1 : public SearchWindow {
   // First, so that the public StopFlag can refer into the engine.
   FileSystem& fs_;
+  WindowFrame& frame_;
   MessageBoxes& messages_;
   DesktopOpener& opener_;
   SearchEngine engine_;
 
  public:
-  Form1(FileSystem& fs, MessageBoxes& messages, DesktopOpener& opener);
+  // Shows the start directory in the drive and directory lists and then
+  // listens to the controls' events.
+  Form1(FileSystem& fs, const Form1Controls& controls, WindowFrame& frame, MessageBoxes& messages,
+        DesktopOpener& opener);
   ~Form1() override;
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
 
-  Form1Controls& ui() { return ui_; }
+  const Form1Controls& ui() const { return ui_; }
   SearchEngine& engine() { return engine_; }
   FileSystem& file_system() { return fs_; }
   void SetHooks(Form1Hooks hooks) { hooks_ = std::move(hooks); }
@@ -97,9 +87,13 @@ class Form1 : public QWidget, public SearchWindow {
   // The command line's argument text as the load was given it.
   const Text& CommandLineArgument() const { return command_line_argument_; }
 
-  // The load: steps 1 to 12. False when the start-up check ends the program.
+  // The load: the start-up check, the window shown in the middle of the
+  // screen, the start directory, the placeholder, the settings. False when
+  // the start-up check ends the program.
   bool Form_Load(const Text& command_line_argument);
   // Every close request goes through here; cancel set to 1 refuses it.
+  // Closed while a stopped search is still ending, the search finishes on
+  // the hidden window, which the toolkit keeps until its event loop returns.
   void Form_QueryUnload(int16_t& cancel, int16_t unload_mode);
 
   // -1 when d can be made the current directory of its drive (which is left
@@ -109,6 +103,13 @@ class Form1 : public QWidget, public SearchWindow {
   void SyncFromVerz();
   // 0: the searching state; any other value: idle.
   void Buttons(const int16_t& l);
+  // Top first, then left: half the screen less half the window's outer
+  // size. The load runs it before the window is shown; a toolkit whose
+  // frame comes later may run it again.
+  void CenterOnScreen();
+  // What a result opens as: an archive entry its archive, the part before
+  // the first "/".
+  static Text ContainerPath(const Text& s);
 
   // SearchWindow: what the engine reads and fills.
   Text MaskText() override;
@@ -124,11 +125,7 @@ class Form1 : public QWidget, public SearchWindow {
   void LetEventsRun() override;
   void Beep() override;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  void BindControls();
   void ShowStartDirectory();
   void ConnectEvents();
   int ShowMessage(const char16_t* text);
@@ -150,21 +147,18 @@ class Form1 : public QWidget, public SearchWindow {
   void Hilfe_Click();
 
   bool ReplacePosixPathInVerz();
-  void CenterOnScreen();
-  void CopySelectedLines(ItemList& list);
-  void SelectAllLines(ItemList& list);
-  void AttachResultsMenu();
-  static Text ContainerPath(const Text& s);
-  ItemList* ListFor(ListBox list);
+  void CopySelectedLines(ListBoxControl& list);
+  void SelectAllLines(ListBoxControl& list);
+  ListBoxControl* ListFor(ListBox list);
   Text VerzText() const;
 
-  Form1Controls ui_{};
+  Form1Controls ui_;
   Form1Hooks hooks_;
   Text command_line_argument_;
 };
 
 // The texts of the two help boxes, lines joined by single CRs.
-QString MaskHelpText();
-QString InfoText();
+Text MaskHelpText();
+Text InfoText();
 
 }  // namespace quorvex

@@ -5,11 +5,7 @@
 
 #include "window/window_texts.h"
 
-class QWidget;
-
 namespace quorvex {
-
-class FileSystem;
 
 enum class ControlKind {
   kTextBox,   // one line, with a typing limit
@@ -85,9 +81,5 @@ inline constexpr ControlRow kControls[] = {
     {"Zwischenablage",  K::kLockedTextBox, wt::kZwischenablage,  2040, 7320, 1335, 285,  kPlain, 0},
 };
 // clang-format on
-
-// Makes the widgets of the table as children of window, sized for its
-// logical DPI, and chains their focus in table order.
-void BuildControls(QWidget& window, FileSystem& fs);
 
 }  // namespace quorvex

@@ -6,28 +6,27 @@ namespace quorvex {
 namespace {
 
 template <size_t N>
-QString JoinedByCr(const char16_t* const (&lines)[N]) {
-  QString text;
+Text JoinedByCr(const char16_t* const (&lines)[N]) {
+  Text text;
   for (size_t i = 0; i < N; ++i) {
-    if (i > 0) text += QChar(u'\r');
-    text += QString::fromUtf16(lines[i]);
+    if (i > 0) text += u'\r';
+    text += lines[i];
   }
   return text;
 }
 
 }  // namespace
 
-QString MaskHelpText() { return JoinedByCr(window_texts::kMaskHelpLines); }
-QString InfoText() { return JoinedByCr(window_texts::kInfoLines); }
+Text MaskHelpText() { return JoinedByCr(window_texts::kMaskHelpLines); }
+Text InfoText() { return JoinedByCr(window_texts::kInfoLines); }
 
 void Form1::HilfeMaske_Click() {
-  messages_.Show(this, MaskHelpText(), QString::fromUtf16(window_texts::kMaskHelpTitle),
-                 MessageButtons::kOk, MessageIcon::kNone);
+  messages_.Show(MaskHelpText(), window_texts::kMaskHelpTitle, MessageButtons::kOk,
+                 MessageIcon::kNone);
 }
 
 void Form1::Hilfe_Click() {
-  messages_.Show(this, InfoText(), QString::fromUtf16(window_texts::kAppTitle), MessageButtons::kOk,
-                 MessageIcon::kNone);
+  messages_.Show(InfoText(), window_texts::kAppTitle, MessageButtons::kOk, MessageIcon::kNone);
 }
 
 }  // namespace quorvex

@@ -1,12 +1,5 @@
 // The actions on the two lists: open a result, copy the selected lines,
 // select all lines.
-#include <QApplication>
-#include <QKeyEvent>
-
-#include "platform/qt/clipboard_box.h"
-#include "platform/qt/desktop_open.h"
-#include "platform/qt/item_list.h"
-#include "platform/qt/result_actions.h"
 #include "window/form1.h"
 #include "window/window_texts.h"
 
@@ -18,7 +11,6 @@ constexpr int16_t kCtrlC = 3;
 
 }  // namespace
 
-// An archive entry opens as its archive: the part before the first "/".
 Text Form1::ContainerPath(const Text& s) {
   const size_t slash = s.find(u'/');
   return slash == Text::npos ? s : s.substr(0, slash);
@@ -27,10 +19,10 @@ Text Form1::ContainerPath(const Text& s) {
 void Form1::List3_DblClick() {
   const int current = ui_.List3->CurrentRow();
   if (current < 0) return;
-  const Text file = ContainerPath(ui_.List3->ItemAt(current).toStdU16String());
+  const Text file = ContainerPath(ui_.List3->ItemAt(current));
   // A result that names nothing on this system fails as silently as one
   // whose open fails.
-  if (std::optional<std::string> posix = PosixPathOf(fs_, file)) opener_.Open(FileUrl(*posix));
+  if (Result<std::string> system_path = fs_.ToSystemPath(file)) opener_.Open(*system_path);
 }
 
 void Form1::List3_KeyPress(int16_t key_ascii) {
@@ -46,51 +38,34 @@ void Form1::ErrLog_KeyPress(int16_t key_ascii) {
 // The text is built once, in list order, each line ended by CR LF, and
 // handed to the unseen Zwischenablage, whose own copy puts it on the
 // clipboard.
-void Form1::CopySelectedLines(ItemList& list) {
+void Form1::CopySelectedLines(ListBoxControl& list) {
   SetStatus(window_texts::kCopying);
   LetEventsRun();  // paints the waiting text; the list is read only afterwards
 
-  ClipboardBox& box = *ui_.Zwischenablage;
-  box.SetText(QString());
+  ClipboardBoxControl& box = *ui_.Zwischenablage;
+  box.SetText(Text());
   const std::vector<int> rows = list.SelectedRows();
-  qsizetype length = 0;
-  for (int row : rows) length += list.ItemAt(row).size() + 2;
-  QString text;
-  text.reserve(length);
+  std::vector<Text> lines;
+  lines.reserve(rows.size());
+  size_t length = 0;
   for (int row : rows) {
-    text += list.ItemAt(row);
-    text += QStringLiteral("\r\n");
+    lines.push_back(list.ItemAt(row));
+    length += lines.back().size() + 2;
+  }
+  Text text;
+  text.reserve(length);
+  for (const Text& line : lines) {
+    text += line;
+    text += u"\r\n";
   }
   box.SetText(text);
-
-  box.setFocus(Qt::OtherFocusReason);
-  box.SetSelection(0, box.Text().size());
-  // The copy key to the control with the focus, handled before sendEvent
-  // returns.
-  QWidget* focused = focusWidget() ? focusWidget() : &box;
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QString(QChar(kCtrlC)));
-  QCoreApplication::sendEvent(focused, &press);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier, QString(QChar(kCtrlC)));
-  QCoreApplication::sendEvent(focused, &release);
+  box.SetSelection(0, text.size());
+  box.FocusAndPressCopy();
 
   SetStatus(window_texts::kCopied);
   LetEventsRun();
 }
 
-void Form1::SelectAllLines(ItemList& list) { list.SelectAll(); }
-
-// The context menu and the drag of the results run the same actions.
-void Form1::AttachResultsMenu() {
-  AttachResultActions(*ui_.List3, opener_,
-                      {.open = [this] { List3_DblClick(); },
-                       .copy = [this] { CopySelectedLines(*ui_.List3); },
-                       .select_all = [this] { SelectAllLines(*ui_.List3); },
-                       .file_of = [this](const QString& item) -> std::optional<QUrl> {
-                         std::optional<std::string> posix =
-                             PosixPathOf(fs_, ContainerPath(item.toStdU16String()));
-                         if (!posix) return std::nullopt;
-                         return FileUrl(*posix);
-                       }});
-}
+void Form1::SelectAllLines(ListBoxControl& list) { list.SelectAll(); }
 
 }  // namespace quorvex

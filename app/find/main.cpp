@@ -21,6 +21,7 @@
 #include "app/find/terminal_text.h"
 #include "app/find/within_list.h"
 #include "engine/search_engine.h"
+#include "engine/search_start.h"
 #include "platform/process_io.h"
 
 #ifndef QUORVEX_VERSION
@@ -55,15 +56,21 @@ struct Options {
 enum class Parsed { kRun, kShown, kUsageError };
 
 enum { kNoCap = 1000, kVersion };
-const option kLongOptions[] = {
-    {"recursive", no_argument, nullptr, 'r'},    {"mask", required_argument, nullptr, 'm'},
-    {"mask-exclude", no_argument, nullptr, 'x'}, {"in-zip", no_argument, nullptr, 'z'},
-    {"text", required_argument, nullptr, 't'},   {"text-exclude", no_argument, nullptr, 'v'},
-    {"ignore-case", no_argument, nullptr, 'i'},  {"within", required_argument, nullptr, 'w'},
-    {"posix", no_argument, nullptr, 'p'},        {"null", no_argument, nullptr, '0'},
-    {"no-cap", no_argument, nullptr, kNoCap},    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion}, {"threads", required_argument, nullptr, 'j'},
-    {nullptr, 0, nullptr, 0}};
+const option kLongOptions[] = {{"recursive", no_argument, nullptr, 'r'},
+                               {"mask", required_argument, nullptr, 'm'},
+                               {"mask-exclude", no_argument, nullptr, 'x'},
+                               {"in-zip", no_argument, nullptr, 'z'},
+                               {"text", required_argument, nullptr, 't'},
+                               {"text-exclude", no_argument, nullptr, 'v'},
+                               {"ignore-case", no_argument, nullptr, 'i'},
+                               {"within", required_argument, nullptr, 'w'},
+                               {"posix", no_argument, nullptr, 'p'},
+                               {"null", no_argument, nullptr, '0'},
+                               {"no-cap", no_argument, nullptr, kNoCap},
+                               {"help", no_argument, nullptr, 'h'},
+                               {"version", no_argument, nullptr, kVersion},
+                               {"threads", required_argument, nullptr, 'j'},
+                               {nullptr, 0, nullptr, 0}};
 
 void Message(const std::string& text) {
   std::string line = find_texts::kPrefix + text + "\n";
@@ -158,7 +165,8 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
         o.no_cap = true;
         break;
       case 'j':
-        if (!ParseThreads(optarg, o.threads)) return UsageError(find_texts::kBadThreads + std::string(optarg));
+        if (!ParseThreads(optarg, o.threads))
+          return UsageError(find_texts::kBadThreads + std::string(optarg));
         break;
       case 'h':
         std::fputs(find_texts::kUsage, stdout);
@@ -181,17 +189,6 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
   if (argc - optind > 1) return UsageError(find_texts::kAtMostOneDirectory);
   if (argc - optind == 1) o.directory = argv[optind];
   return Parsed::kRun;
-}
-
-// The test of the folder selection: the text can be made the current
-// directory of its drive, which stays as it was.
-bool PathExists(const Text& d, FileSystem& fs) {
-  if (d.empty()) return false;
-  Result<Text> saved = fs.CurrentDirectory(d[0]);
-  if (!saved) return false;
-  if (!fs.MakeCurrent(d)) return false;
-  (void)fs.MakeCurrent(*saved);
-  return true;
 }
 
 std::string WriteErrorText(int error) {
@@ -238,30 +235,21 @@ class FindProgram {
     window_.SetResults(std::move(items));
 
     // The checks of a start, before anything changes.
-    if (window_.mask.empty()) return Refuse(Utf8Encode(texts::kNoMask));
-    if (!MaskIsValid(LowerText(window_.mask))) {
-      return Refuse(Quoted(o_.mask) + ": " + Utf8Encode(texts::kBadMask));
-    }
-    if (!PathExists(verz, fs_)) {
-      return Refuse(Quoted(directory) + ": " + Utf8Encode(texts::kNoDirectory));
+    const SearchRequest request{window_.mask, verz, Utf8Decode(o_.text), !o_.ignore_case,
+                                o_.within_file.has_value()};
+    if (const char16_t* refusal = StartRefusal(fs_, request)) {
+      if (refusal == texts::kBadMask) return Refuse(Quoted(o_.mask) + ": " + Utf8Encode(refusal));
+      if (refusal == texts::kNoDirectory) {
+        return Refuse(Quoted(directory) + ": " + Utf8Encode(refusal));
+      }
+      return Refuse(Utf8Encode(refusal));
     }
 
     Connect();
     CatchStopSignals();
-    PrepareSearchText(Utf8Decode(o_.text), !o_.ignore_case, engine_.SearchText,
-                      engine_.SearchTextWide);
-    window_.mask = LowerText(window_.mask);
-    engine_.StopFlag = 0;
-    window_.results_enabled = true;
-    if (o_.within_file) {
-      if (window_.KeptResults().front() != texts::kPlaceholder) {
-        engine_.SearchResults();
-      } else {
-        window_.results_enabled = false;
-      }
-    } else {
-      engine_.SucheDatein(verz);
-    }
+    window_.mask = PrepareStart(engine_, request);
+    BeginRun(engine_, window_);
+    RunSearch(engine_, window_, request);
     engine_.StopFlag = -1;
     out_.Flush();
     return Close();

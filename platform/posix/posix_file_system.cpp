@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -230,8 +230,7 @@ int PosixFileSystem::ErrorFor(int error_code, const Text& path) const {
 
 Result<std::string> PosixFileSystem::ToPosix(const Text& path) const {
   if (path.size() < 2 || path[1] != u':') return FileError{error::kBadFileName};
-  char16_t letter =
-      path[0] >= u'A' && path[0] <= u'Z' ? static_cast<char16_t>(path[0] + 32) : path[0];
+  const char16_t letter = LowerDriveLetter(path[0]);
   const Drive* drive = FindDrive(letter);
   if (!drive) return FileError{error::kDeviceUnavailable};
   if (const std::optional<std::string> plain = PlainPosix(path, *drive)) return *plain;
@@ -250,6 +249,23 @@ Result<std::string> PosixFileSystem::ToPosix(const Text& path) const {
 
 Text PosixFileSystem::FromPosix(const std::string& posix_path) {
   return DriveFormOf(NormalisePosix(posix_path, WorkingDirectory()), drives_);
+}
+
+char16_t PosixFileSystem::WorkingDrive() {
+  const Text here = FromPosix(WorkingDirectory());
+  return here.empty() ? u'c' : here[0];
+}
+
+Result<std::string> PosixFileSystem::ToSystemPath(const Text& path) {
+  // A relative path goes against the current directory as CurrentDirectory
+  // finds it: one that has vanished leaves the drive at its root.
+  if (const std::optional<char16_t> letter = DriveLetterOf(path)) (void)CurrentDirectory(*letter);
+  return ToPosix(path);
+}
+
+Text PosixFileSystem::DriveFormOfSystemPath(const Text& typed) {
+  if (typed.empty() || typed[0] != u'/') return Text();
+  return FromPosix(Utf8Encode(typed));
 }
 
 std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, bool is_start) {
@@ -325,9 +341,9 @@ bool PosixFileSystem::StillBelowItsParent(const Text& directory, const std::stri
 
 int PosixFileSystem::OpenDirectory(const std::string& posix, int flags) {
   if (posix.size() < PATH_MAX) return open(posix.c_str(), flags);
-  // Too long for the system whole: from the last directory reached so when
-  // this one lies below it, else from the longest leading part it takes, one
-  // component at a time relative to the descriptor before.
+    // Too long for the system whole: from the last directory reached so when
+    // this one lies below it, else from the longest leading part it takes, one
+    // component at a time relative to the descriptor before.
 #if defined(O_PATH)
   constexpr int kOnTheWay = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
@@ -513,8 +529,7 @@ std::shared_ptr<ConcurrentFiles> PosixFileSystem::ForWorkers() {
 }
 
 Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {
-  if (drive_letter >= u'A' && drive_letter <= u'Z')
-    drive_letter = static_cast<char16_t>(drive_letter + 32);
+  drive_letter = LowerDriveLetter(drive_letter);
   const Drive* drive = FindDrive(drive_letter);
   if (!drive) return FileError{error::kDeviceUnavailable};
   struct stat st {};
@@ -539,7 +554,7 @@ Result<void> PosixFileSystem::MakeCurrent(const Text& directory) {
   if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
   if (!S_ISDIR(st.st_mode)) return FileError{error::kPathNotFound};
   if (access(posix->c_str(), X_OK) != 0) return FileError{ErrorNumberOf(errno)};
-  auto current = current_.find(static_cast<char16_t>(directory[0] | 0x20));
+  auto current = current_.find(LowerDriveLetter(directory[0]));
   std::optional<DrivePath> parsed =
       ParseDrivePath(directory, current == current_.end() ? nullptr : &current->second);
   current_[parsed->letter] = RenderDrivePath(*parsed);

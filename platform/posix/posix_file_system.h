@@ -43,6 +43,9 @@ class PosixFileSystem : public FileSystem {
   std::vector<Drive> Drives() override { return drives_; }
   Result<Text> CurrentDirectory(char16_t drive_letter) override;
   Result<void> MakeCurrent(const Text& directory) override;
+  char16_t WorkingDrive() override;
+  Result<std::string> ToSystemPath(const Text& path) override;
+  Text DriveFormOfSystemPath(const Text& typed) override;
   Text ExecutablePath() override;
   Result<std::unique_ptr<InputFile>> OpenReadHere(const Text& path) override;
   Result<void> ReplaceFile(const Text& path, const std::string& contents) override;
@@ -76,11 +79,12 @@ class PosixFileSystem : public FileSystem {
   void ForgetDeepDirectory();
   // The workers' copy: the drives and current directories as they are now.
   struct Snapshot {};
-  PosixFileSystem(Snapshot, const PosixFileSystem& of) : drives_(of.drives_), current_(of.current_) {}
+  PosixFileSystem(Snapshot, const PosixFileSystem& of)
+      : drives_(of.drives_), current_(of.current_) {}
 
   std::vector<Drive> drives_;
-  std::map<char16_t, Text> current_;  // drive letter -> current directory
-  ListedPlace listed_;  // the directory of the last listing opened
+  std::map<char16_t, Text> current_;                // drive letter -> current directory
+  ListedPlace listed_;                              // the directory of the last listing opened
   std::shared_ptr<std::atomic<bool>> listed_open_;  // whether that listing is still open
   // Device and inode of each directory listed since the last start, by the
   // hash of its path.

@@ -6,19 +6,15 @@
 #include <random>
 
 #include "platform/bounded_input_file.h"
+#include "platform/paths.h"
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/windows_api.h"
 
 namespace quorvex {
 namespace {
 
-bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-char16_t LowerLetter(char16_t c) {
-  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-}
-
 bool DriveExists(char16_t letter) {
-  letter = LowerLetter(letter);
+  letter = LowerDriveLetter(letter);
   if (letter < u'a' || letter > u'z') return false;
   return (GetLogicalDrives() >> (letter - u'a')) & 1;
 }
@@ -27,10 +23,10 @@ bool DriveExists(char16_t letter) {
 // taken, and no "/" inside it: a result item with "/" is an archive entry,
 // so a path must not be spelt that way even though Windows would take it.
 Result<std::string> SystemPath(const Text& path) {
-  if (path.size() < 2 || path[1] != u':' || !IsLetter(path[0]))
+  if (!DriveLetterOf(path)) return FileError{error::kBadFileName};
+  if (path.find(u'/') != Text::npos || path.find(u'\0') != Text::npos) {
     return FileError{error::kBadFileName};
-  if (path.find(u'/') != Text::npos || path.find(u'\0') != Text::npos)
-    return FileError{error::kBadFileName};
+  }
   std::optional<std::string> ansi = ToAnsi(path);
   if (!ansi) return FileError{error::kBadFileName};
   return *ansi;
@@ -47,7 +43,7 @@ int LastError(const Text& path) {
 
 // "C:\Users\anna\" as the program writes it: "c:\Users\anna".
 Text ProgramForm(Text path) {
-  if (path.size() >= 2 && path[1] == u':' && IsLetter(path[0])) path[0] = LowerLetter(path[0]);
+  if (DriveLetterOf(path)) path[0] = LowerDriveLetter(path[0]);
   if (path.size() > 3 && path.back() == u'\\') path.pop_back();
   return path;
 }
@@ -331,7 +327,7 @@ std::vector<Drive> WindowsFileSystem::Drives() {
 // "=C:", "=D:" ...; GetFullPathNameA of "d:" gives whichever applies, and the
 // drive's root when none was ever set.
 Result<Text> WindowsFileSystem::CurrentDirectory(char16_t drive_letter) {
-  drive_letter = LowerLetter(drive_letter);
+  drive_letter = LowerDriveLetter(drive_letter);
   if (!DriveExists(drive_letter)) return FileError{error::kDeviceUnavailable};
   const char letter = static_cast<char>(drive_letter);
   const std::string root{letter, ':', '\\'};
@@ -449,6 +445,20 @@ Result<void> WindowsFileSystem::ReplaceFile(const Text& path, const std::string&
   if (number != 0) return FileError{number};
   return {};
 }
+
+char16_t WindowsFileSystem::WorkingDrive() {
+  char here[MAX_PATH + 1];
+  const DWORD n = GetCurrentDirectoryA(sizeof here, here);
+  if (n == 0 || n >= sizeof here) return u'c';
+  const std::optional<char16_t> letter =
+      DriveLetterOf(Text{static_cast<char16_t>(here[0]), static_cast<char16_t>(here[1])});
+  return letter ? *letter : u'c';
+}
+
+Result<std::string> WindowsFileSystem::ToSystemPath(const Text& path) { return SystemPath(path); }
+
+// Paths of the system's own form are drive form already.
+Text WindowsFileSystem::DriveFormOfSystemPath(const Text& /*typed*/) { return Text(); }
 
 bool WindowsFileSystem::EntryExists(const Text& path) {
   Result<std::string> ansi = SystemPath(path);

@@ -30,6 +30,9 @@ class WindowsFileSystem : public FileSystem {
   std::vector<Drive> Drives() override;
   Result<Text> CurrentDirectory(char16_t drive_letter) override;
   Result<void> MakeCurrent(const Text& directory) override;
+  char16_t WorkingDrive() override;
+  Result<std::string> ToSystemPath(const Text& path) override;
+  Text DriveFormOfSystemPath(const Text& typed) override;
   Text ExecutablePath() override;
   Result<std::unique_ptr<InputFile>> OpenReadHere(const Text& path) override;
   Result<void> ReplaceFile(const Text& path, const std::string& contents) override;

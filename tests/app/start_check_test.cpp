@@ -11,7 +11,8 @@
 #include <QTimer>
 
 #include "integrity/integrity_texts.h"
-#include "tests/window/window_fixture.h"
+#include "tests/toolkit/qt/window_fixture.h"
+#include "toolkit/qt/message_box.h"
 
 namespace quorvex::testing {
 namespace {

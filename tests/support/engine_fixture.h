@@ -9,6 +9,7 @@
 
 #include "engine/memory_window.h"
 #include "engine/search_engine.h"
+#include "engine/search_start.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_tree.h"
 #if defined(_WIN32)
@@ -26,11 +27,12 @@ class EngineTest : public ::testing::Test {
   // Starts a run as a press of Starte would: the text prepared, the mask
   // lower-cased, StopFlag clear, List3 enabled.
   void Prepare(const Text& mask, const Text& text = u"") {
-    window.mask = LowerText(mask);
-    PrepareSearchText(text, window.IsChecked(CheckBox::kTextCaseSensiv), engine.SearchText,
-                      engine.SearchTextWide);
-    engine.StopFlag = 0;
-    window.results_enabled = true;
+    SearchRequest request;
+    request.mask = mask;
+    request.text = text;
+    request.case_sensitive = window.IsChecked(CheckBox::kTextCaseSensiv);
+    window.mask = PrepareStart(engine, request);
+    BeginRun(engine, window);
   }
   std::vector<Text> Search(const Text& mask, const Text& text = u"") {
     Prepare(mask, text);

@@ -50,6 +50,11 @@ class ForwardingFileSystem : public FileSystem {
     return real_.CurrentDirectory(drive_letter);
   }
   Result<void> MakeCurrent(const Text& directory) override { return real_.MakeCurrent(directory); }
+  char16_t WorkingDrive() override { return real_.WorkingDrive(); }
+  Result<std::string> ToSystemPath(const Text& path) override { return real_.ToSystemPath(path); }
+  Text DriveFormOfSystemPath(const Text& typed) override {
+    return real_.DriveFormOfSystemPath(typed);
+  }
   Text ExecutablePath() override { return real_.ExecutablePath(); }
   Result<std::unique_ptr<InputFile>> OpenReadHere(const Text& path) override {
     return real_.OpenReadHere(path);

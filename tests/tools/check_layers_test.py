@@ -20,6 +20,9 @@ with tempfile.TemporaryDirectory() as tmp:
         "platform/posix/file.cpp": '#include "platform/win32/api.h"\n',  # sideways
         "platform/win32/api.h": "",
         "engine/run.cpp": '#include "window/form1.h"\n#include "local.h"\n',  # up
+        "window/form1.cpp": '#include <QWidget>\n#include <unistd.h>\n#include <vector>\n'
+                            '#include "toolkit/qt/line_edit.h"\n#include "engine/search_engine.h"\n',
+        "toolkit/qt/line_edit.h": '#include "window/controls.h"\n',  # down: fine
     }.items():
         (root / name).parent.mkdir(parents=True, exist_ok=True)
         (root / name).write_text(text)
@@ -30,5 +33,8 @@ with tempfile.TemporaryDirectory() as tmp:
         "base/text.h: base/ must not include engine/search_engine.h (engine/)",
         "engine/run.cpp: engine/ must not include window/form1.h (window/)",
         "platform/posix/file.cpp: platform/posix/ must not include platform/win32/api.h (platform/win32/)",
+        "window/form1.cpp: window/ must not include <QWidget>",
+        "window/form1.cpp: window/ must not include <unistd.h>",
+        "window/form1.cpp: window/ must not include toolkit/qt/line_edit.h (toolkit/qt/)",
     ], lines
 print("ok")

@@ -3,15 +3,12 @@
 // PathExists.
 #include <unistd.h>
 
-#include <QClipboard>
-#include <QSignalSpy>
-
-#include "tests/window/window_fixture.h"
+#include "tests/window/logic_fixture.h"
 
 namespace quorvex::testing {
 namespace {
 
-class FolderSelectionTest : public WindowTest {
+class FolderSelectionTest : public LogicTest {
  protected:
   void SetUp() override {
     tree.MakeDir("d/x/y");
@@ -23,12 +20,10 @@ class FolderSelectionTest : public WindowTest {
     Result<Text> current = fs.CurrentDirectory(drive);
     return current ? *current : u"(unreadable)";
   }
-  Text DriveShown() { return ui().LWBox->Value().substr(0, 2); }
-  void Paste(const Text& text) {
-    QGuiApplication::clipboard()->setText(Q(text));
-    ui().Verz->selectAll();
-    QTest::keyClick(ui().Verz, Qt::Key_V, Qt::ControlModifier);
-  }
+  Text DriveShown() { return ui().LWBox.Value().substr(0, 2); }
+  void Paste(const Text& text) { ui().Verz.PasteOver(text); }
+  // The user picks a line of the drive list: c: d: e: in this order.
+  void PickDrive(int row) { ui().LWBox.Pick(row); }
 };
 
 TEST_F(FolderSelectionTest, PathExistsAcceptsEnterableDirectoriesAndLeavesTheCurrentOnesAlone) {
@@ -72,12 +67,12 @@ TEST_F(FolderSelectionTest, APathOnAnotherDriveMovesTheListsToThatDrivesCurrentD
 
   Paste(u"d:\\x\\y");
   EXPECT_EQ(DriveShown(), u"d:");
-  EXPECT_EQ(ui().DirBox->Path(), u"d:\\x");
+  EXPECT_EQ(ui().DirBox.Path(), u"d:\\x");
   EXPECT_EQ(Verz(), u"d:\\x");
   EXPECT_EQ(form->LastDrive, u"d:");
 
   Paste(u"d:\\x\\y");
-  EXPECT_EQ(ui().DirBox->Path(), u"d:\\x\\y");
+  EXPECT_EQ(ui().DirBox.Path(), u"d:\\x\\y");
   EXPECT_EQ(Verz(), u"d:\\x\\y");
   EXPECT_EQ(CurrentOf(u'd'), u"d:\\x");
   EXPECT_TRUE(messages.shown.empty());
@@ -87,45 +82,39 @@ TEST_F(FolderSelectionTest, APathOnAnotherDriveMovesTheListsToThatDrivesCurrentD
 // the directory list then shows and writes back as it renders it.
 TEST_F(FolderSelectionTest, TypingOnTheSameDriveMovesTheDirectoryListOnceThePathExists) {
   SetVerz(tree.Drive(""));
-  ASSERT_EQ(ui().DirBox->Path(), tree.Drive(""));
-  ui().Verz->setFocus();
-  QTest::keyClick(ui().Verz, Qt::Key_End);
-  QTest::keyClicks(ui().Verz, QStringLiteral("\\su"));
-  EXPECT_EQ(ui().DirBox->Path(), tree.Drive(""));
+  ASSERT_EQ(ui().DirBox.Path(), tree.Drive(""));
+  ui().Verz.PressKeyWithoutText();  // End
+  ui().Verz.Type(u"\\su");
+  EXPECT_EQ(ui().DirBox.Path(), tree.Drive(""));
   EXPECT_EQ(Verz(), tree.Drive("") + u"\\su");
-  QTest::keyClicks(ui().Verz, QStringLiteral("b"));
-  EXPECT_EQ(ui().DirBox->Path(), tree.Drive("sub"));
+  ui().Verz.Type(u"b");
+  EXPECT_EQ(ui().DirBox.Path(), tree.Drive("sub"));
   EXPECT_EQ(Verz(), tree.Drive("sub"));
 
   Text upper = tree.Drive("sub/deeper");
   upper[0] = u'C';
   SetVerz(upper);
-  EXPECT_EQ(ui().DirBox->Path(), tree.Drive("sub/deeper"));
+  EXPECT_EQ(ui().DirBox.Path(), tree.Drive("sub/deeper"));
   EXPECT_EQ(Verz(), tree.Drive("sub/deeper"));  // rendered with a lower-case drive
   EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(FolderSelectionTest, OpeningAnEntryOfTheDirectoryListWritesItsPathIntoVerz) {
   SetVerz(tree.Drive("sub"));
-  QListWidgetItem* deeper = ui().DirBox->findItems(QStringLiteral("deeper"), Qt::MatchExactly)[0];
-  DoubleClick(*ui().DirBox, ui().DirBox->visualItemRect(deeper).center());
-  EXPECT_EQ(ui().DirBox->Path(), tree.Drive("sub/deeper"));
+  ui().DirBox.Open(tree.Drive("sub/deeper"));
+  EXPECT_EQ(ui().DirBox.Path(), tree.Drive("sub/deeper"));
   EXPECT_EQ(Verz(), tree.Drive("sub/deeper"));
 
-  // Up again by the ancestor entry, with the keyboard.
-  const QList<QListWidgetItem*> up =
-      ui().DirBox->findItems(QStringLiteral("sub"), Qt::MatchExactly);
-  ui().DirBox->setCurrentItem(up[0]);
-  QTest::keyClick(ui().DirBox, Qt::Key_Return);
+  ui().DirBox.Open(tree.Drive("sub"));  // up again by the ancestor entry
   EXPECT_EQ(Verz(), tree.Drive("sub"));
   EXPECT_EQ(DriveShown(), u"c:");
 }
 
 TEST_F(FolderSelectionTest, PickingADriveOpensItsCurrentDirectory) {
   ASSERT_TRUE(fs.MakeCurrent(u"e:\\"));
-  QTest::keyClick(ui().LWBox, Qt::Key_End);  // the last drive, e:
-  EXPECT_EQ(ui().LWBox->Value(), u"e: [" + Utf8Decode(tree.Posix("e")) + u"]");
-  EXPECT_EQ(ui().DirBox->Path(), u"e:\\");
+  PickDrive(2);  // e:
+  EXPECT_EQ(ui().LWBox.Value(), u"e: [" + Utf8Decode(tree.Posix("e")) + u"]");
+  EXPECT_EQ(ui().DirBox.Path(), u"e:\\");
   EXPECT_EQ(Verz(), u"e:\\");
   EXPECT_EQ(form->LastDrive, u"e:");
   EXPECT_TRUE(messages.shown.empty());
@@ -135,14 +124,13 @@ TEST_F(FolderSelectionTest, PickingADriveOpensItsCurrentDirectory) {
 // back to the last drive that worked.
 TEST_F(FolderSelectionTest, AnUnreadableDriveIsRefusedWithAMessageAndTheListGoesBack) {
   tree.Remove("d");
-  QTest::keyClick(ui().LWBox, Qt::Key_Down);  // d:
+  PickDrive(1);  // d:
   EXPECT_EQ(messages.Texts(),
-            std::vector<QString>{
-                QStringLiteral("BÄH! - Das Laufwerk mag ich nicht! ...oder es mag mich nicht :)")});
+            std::vector<Text>{u"BÄH! - Das Laufwerk mag ich nicht! ...oder es mag mich nicht :)"});
   EXPECT_EQ(messages.shown[0].buttons, MessageButtons::kOk);
   EXPECT_EQ(DriveShown(), u"c:");
   EXPECT_EQ(form->LastDrive, u"c:");
-  EXPECT_EQ(ui().DirBox->Path(), CurrentOf(u'c'));
+  EXPECT_EQ(ui().DirBox.Path(), CurrentOf(u'c'));
   EXPECT_EQ(Verz(), CurrentOf(u'c'));
 }
 
@@ -150,97 +138,56 @@ TEST_F(FolderSelectionTest, AnUnreadableDriveIsRefusedWithAMessageAndTheListGoes
 // but cannot be read; and when LastDrive has become unreadable as well, the
 // list goes to c:.
 TEST_F(FolderSelectionTest, WhenTheFallbackFailsTooTheDriveListGoesToC) {
-  QTest::keyClick(ui().LWBox, Qt::Key_End);  // e:, which works
+  PickDrive(2);  // e:, which works
   ASSERT_EQ(form->LastDrive, u"e:");
   fs.Add({FsOperation::kCurrentDirectory, u"d:", 71});
   fs.Add({FsOperation::kCurrentDirectory, u"e:", 71});
 
-  QTest::keyClick(ui().LWBox, Qt::Key_Up);  // d:
-  EXPECT_EQ(messages.shown.size(), 2u);     // d:, then e: on the way back
+  PickDrive(1);                          // d:
+  EXPECT_EQ(messages.shown.size(), 2u);  // d:, then e: on the way back
   EXPECT_EQ(DriveShown(), u"c:");
   EXPECT_EQ(form->LastDrive, u"c:");
-  EXPECT_EQ(ui().DirBox->Path(), CurrentOf(u'c'));
+  EXPECT_EQ(ui().DirBox.Path(), CurrentOf(u'c'));
   EXPECT_EQ(Verz(), CurrentOf(u'c'));
 }
 
 TEST_F(FolderSelectionTest, AnAbsolutePosixPathBecomesItsDriveForm) {
   SetVerz(Utf8Decode(tree.Posix("sub/deeper")));
   EXPECT_EQ(Verz(), tree.Drive("sub/deeper"));
-  EXPECT_EQ(ui().DirBox->Path(), tree.Drive("sub/deeper"));
+  EXPECT_EQ(ui().DirBox.Path(), tree.Drive("sub/deeper"));
 
   const Text missing = Utf8Decode(tree.Posix("gone"));
   SetVerz(missing);
   EXPECT_EQ(Verz(), missing);
-  EXPECT_EQ(ui().DirBox->Path(), tree.Drive("sub/deeper"));
+  EXPECT_EQ(ui().DirBox.Path(), tree.Drive("sub/deeper"));
   EXPECT_TRUE(messages.shown.empty());
-}
-
-// Typed key by key, a POSIX path turns into drive form at its first
-// existing directory, and every "/" typed after that is a backslash; so the
-// typing ends on the directory, and the lists with it.
-TEST_F(FolderSelectionTest, ASlashTypedIntoVerzInDriveFormIsABackslash) {
-  const QString posix = QString::fromStdString(tree.Posix("sub"));
-  struct Case {
-    QString before;  // all of it selected when select_all, else the cursor at its end
-    bool select_all;
-    QString typed;
-    QString expected;
-  };
-  const QString sub = Q(tree.Drive("sub"));
-  const Case cases[] = {
-      {QString(), false, posix + QStringLiteral("/deeper"), Q(tree.Drive("sub/deeper"))},
-      {sub, false, QStringLiteral("/deeper"), Q(tree.Drive("sub/deeper"))},
-      {sub + QStringLiteral("\\nix"), false, QStringLiteral("/x"),
-       sub + QStringLiteral("\\nix\\x")},
-      {QStringLiteral("c"), false, QStringLiteral("/"), QStringLiteral("c/")},
-      {sub + QStringLiteral("\\nix"), true, QStringLiteral("a/b"), QStringLiteral("a/b")},
-      {QString(), false, QStringLiteral("ab/c:/d"), QStringLiteral("ab/c:/d")},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed.toStdString());
-    SetVerz(T(c.before));
-    ui().Verz->setFocus();
-    if (c.select_all) {
-      ui().Verz->selectAll();
-    } else {
-      ui().Verz->end(false);
-    }
-    QTest::keyClicks(ui().Verz, c.typed);
-    EXPECT_EQ(ui().Verz->text(), c.expected);
-  }
-  EXPECT_EQ(ui().DirBox->Path(), tree.Drive("sub/deeper"));
-
-  // A pasted "/" stays as it is, and the text names no directory.
-  SetVerz(T(sub));
-  Paste(T(sub) + u"/deeper");
-  EXPECT_EQ(Verz(), T(sub) + u"/deeper");
-  // The Mask and Text boxes take "/" as typed.
-  ui().Mask->SetText(QStringLiteral("c:"));
-  ui().Mask->end(false);
-  QTest::keyClicks(ui().Mask, QStringLiteral("/"));
-  EXPECT_EQ(ui().Mask->text(), QStringLiteral("c:/"));
 }
 
 // A click into Verz and every key-down in it synchronise too: here the
 // directory Verz names comes into being only after it was typed.
 TEST_F(FolderSelectionTest, AClickOrAKeyInVerzSynchronisesAndChangesNothingWhenInAgreement) {
   SetVerz(tree.Drive("later"));
-  EXPECT_EQ(ui().DirBox->Path(), CurrentOf(u'c'));
+  EXPECT_EQ(ui().DirBox.Path(), CurrentOf(u'c'));
   tree.MakeDir("later");
-  QTest::mouseClick(ui().Verz, Qt::LeftButton);
-  EXPECT_EQ(ui().DirBox->Path(), tree.Drive("later"));
+  ui().Verz.ClickIn();
+  EXPECT_EQ(ui().DirBox.Path(), tree.Drive("later"));
 
   SetVerz(tree.Drive("later2"));
   tree.MakeDir("later2");
-  QTest::keyClick(ui().Verz, Qt::Key_Left);
-  EXPECT_EQ(ui().DirBox->Path(), tree.Drive("later2"));
+  ui().Verz.PressKeyWithoutText();  // Left
+  EXPECT_EQ(ui().DirBox.Path(), tree.Drive("later2"));
 
-  QSignalSpy dir_changes(ui().DirBox, &DirectoryList::Change);
-  QSignalSpy drive_changes(ui().LWBox, &DriveList::Change);
-  QSignalSpy verz_changes(ui().Verz, &LimitedLineEdit::Change);
-  QTest::mouseClick(ui().Verz, Qt::LeftButton);
-  QTest::keyClick(ui().Verz, Qt::Key_Right);
-  EXPECT_EQ(dir_changes.count() + drive_changes.count() + verz_changes.count(), 0);
+  int changes = 0;
+  for (std::function<void()>* event :
+       {&ui().DirBox.Change, &ui().LWBox.Change, &ui().Verz.Change}) {
+    *event = [&changes, previous = *event] {
+      ++changes;
+      if (previous) previous();
+    };
+  }
+  ui().Verz.ClickIn();
+  ui().Verz.PressKeyWithoutText();  // Right
+  EXPECT_EQ(changes, 0);
   EXPECT_EQ(Verz(), tree.Drive("later2"));
 }
 
@@ -256,19 +203,21 @@ TEST(FolderSelectionStart, AFailedFirstDriveChangeReturnsToCWhateverDriveTheWind
   PosixFileSystem fs({{u'c', "/"}, {u'd', tree.Posix("d")}, {u'e', tree.Posix("e")}});
   ScriptedMessages messages;
   RecordingOpener opener;
-  Form1 form(fs, messages, opener);
+  MemoryFrame frame;
+  MemoryControls ui(fs);
+  Form1 form(fs, ui.Controls(), frame, messages, opener);
   ASSERT_EQ(chdir(before), 0);
 
   ASSERT_TRUE(form.Form_Load(u""));
-  EXPECT_EQ(form.ui().LWBox->Value().substr(0, 2), u"d:");
-  EXPECT_EQ(form.ui().DirBox->Path(), u"d:\\x");
-  EXPECT_EQ(T(form.ui().Verz->text()), u"d:\\x");
+  EXPECT_EQ(ui.LWBox.Value().substr(0, 2), u"d:");
+  EXPECT_EQ(ui.DirBox.Path(), u"d:\\x");
+  EXPECT_EQ(ui.Verz.text, u"d:\\x");
   EXPECT_EQ(form.LastDrive, u"c:");
 
   tree.Remove("e");
-  QTest::keyClick(form.ui().LWBox, Qt::Key_Down);  // e:
+  ui.LWBox.Pick(2);  // e:
   EXPECT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(form.ui().LWBox->Value().substr(0, 2), u"c:");
+  EXPECT_EQ(ui.LWBox.Value().substr(0, 2), u"c:");
 }
 
 }  // namespace

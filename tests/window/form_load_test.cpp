@@ -1,19 +1,19 @@
 // The load with its command-line argument and its two hooks.
-#include "tests/window/window_fixture.h"
+#include "tests/window/logic_fixture.h"
 
 namespace quorvex::testing {
 namespace {
 
-class FormLoadTest : public WindowTest {
+class FormLoadTest : public LogicTest {
  protected:
-  Text start_directory() { return ui().DirBox->Path(); }  // before the load
+  Text start_directory() { return ui().DirBox.Path(); }  // before the load
 };
 
 TEST_F(FormLoadTest, AnArgumentNamingADirectoryIsTakenAsTheDirectoryListRendersIt) {
   tree.MakeDir("briefe/alt");
   Load(tree.Drive("briefe") + u"\\.\\alt\\");
   EXPECT_EQ(Verz(), tree.Drive("briefe/alt"));
-  EXPECT_EQ(ui().DirBox->Path(), tree.Drive("briefe/alt"));
+  EXPECT_EQ(ui().DirBox.Path(), tree.Drive("briefe/alt"));
   EXPECT_EQ(form->CommandLineArgument(), tree.Drive("briefe") + u"\\.\\alt\\");
 }
 
@@ -23,7 +23,7 @@ TEST_F(FormLoadTest, AnArgumentThatNamesNoDirectoryLeavesTheStartDirectoryWithou
   for (const Text& argument :
        {Text(u"\"") + tree.Drive("briefe") + u"\"", Text(u"   "), Text(u"x"), tree.Drive("gone")}) {
     SCOPED_TRACE(Utf8Encode(argument));
-    WindowTest::form = std::make_unique<Form1>(fs, messages, opener);
+    NewForm();
     Load(argument);
     EXPECT_EQ(Verz(), start);
     EXPECT_EQ(Results(), std::vector<Text>{texts::kPlaceholder});
@@ -43,21 +43,41 @@ TEST_F(FormLoadTest, TheSettingsHookRunsLastOnAnIdleWindowAndTheCheckCanEndThePr
   bool idle_when_loading_settings = false;
   Form1Hooks hooks;
   hooks.LoadSettings = [&] {
-    idle_when_loading_settings = form->StopFlag == -1 && StatusText() == u"Fertig" &&
-                                 form->isVisible() && Results().size() == 1;
+    idle_when_loading_settings =
+        form->StopFlag == -1 && StatusText() == u"Fertig" && frame.shown && Results().size() == 1;
   };
   form->SetHooks(hooks);
   Load();
   EXPECT_TRUE(idle_when_loading_settings);
 
-  Form1 refused(fs, messages, opener);
+  frame.shown = false;
+  NewForm();
   Form1Hooks check;
   check.IntegrityCheck = [] { return false; };
   check.LoadSettings = [] { ADD_FAILURE() << "settings read after a failed check"; };
-  refused.SetHooks(check);
-  EXPECT_FALSE(refused.Form_Load(u""));
-  EXPECT_FALSE(refused.isVisible());
-  EXPECT_EQ(refused.Loaded, 0);
+  form->SetHooks(check);
+  EXPECT_FALSE(form->Form_Load(u""));
+  EXPECT_FALSE(frame.shown);
+  EXPECT_EQ(form->Loaded, 0);
+}
+
+// Top first, then left: half the screen less half the window's outer size,
+// from the screen's own corner; without a screen the window stays where it is.
+TEST_F(FormLoadTest, TheLoadCentresTheWindowOnItsScreen) {
+  frame.screen = {100, 50, 1025, 769};
+  frame.width = 300;
+  frame.height = 201;
+  Load();
+  EXPECT_EQ(frame.left, 100 + 362);  // 512.5 - 150, cut towards zero
+  EXPECT_EQ(frame.top, 50 + 284);    // 384.5 - 100.5
+
+  NewForm();
+  frame.has_screen = false;
+  frame.left = 7;
+  frame.top = 9;
+  Load();
+  EXPECT_EQ(frame.left, 7);
+  EXPECT_EQ(frame.top, 9);
 }
 
 }  // namespace

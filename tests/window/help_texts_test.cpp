@@ -1,77 +1,90 @@
 // The two help boxes: their line structure, fixed lines and boxes.
-#include "tests/window/window_fixture.h"
+#include <algorithm>
+
+#include "tests/window/logic_fixture.h"
 
 namespace quorvex::testing {
 namespace {
 
-class HelpTextsTest : public WindowTest {
+class HelpTextsTest : public LogicTest {
  protected:
   void SetUp() override { Load(); }
-  static std::vector<QString> Lines(const QString& text) {
-    const QStringList lines = text.split(QChar(u'\r'));
-    return {lines.begin(), lines.end()};
+  static std::vector<Text> Lines(const Text& text) {
+    std::vector<Text> lines;
+    size_t begin = 0;
+    for (;;) {
+      const size_t end = text.find(u'\r', begin);
+      lines.push_back(text.substr(begin, end == Text::npos ? Text::npos : end - begin));
+      if (end == Text::npos) return lines;
+      begin = end + 1;
+    }
   }
+  static bool HasLf(const Text& text) { return text.find(u'\n') != Text::npos; }
 };
 
 TEST_F(HelpTextsTest, TheMaskHelpHasElevenLinesWithThePatternTable) {
-  QTest::mouseClick(ui().HilfeMaske, Qt::LeftButton);
+  ui().HilfeMaske.Press();
   ASSERT_EQ(messages.shown.size(), 1u);
   const ShownMessage& box = messages.shown[0];
-  EXPECT_EQ(box.title, QStringLiteral("hä? (1)"));
+  EXPECT_EQ(box.title, u"hä? (1)");
   EXPECT_EQ(box.buttons, MessageButtons::kOk);
   EXPECT_EQ(box.icon, MessageIcon::kNone);
-  EXPECT_FALSE(box.text.contains(QChar(u'\n')));
+  EXPECT_FALSE(HasLf(box.text));
 
-  const std::vector<QString> lines = Lines(box.text);
+  const std::vector<Text> lines = Lines(box.text);
   ASSERT_EQ(lines.size(), 11u);
-  EXPECT_FALSE(lines[0].isEmpty());
-  EXPECT_EQ(lines[1], QString(70, QChar(u'=')));
-  const std::vector<QString> table{
-      QStringLiteral("?\tEin beliebiges Zeichen."),
-      QStringLiteral("*\tKein, ein oder mehrere Zeichen."),
-      QStringLiteral("#\tEine beliebige Ziffer (0-9)."),
-      QStringLiteral("[ZeichenListe]\tEin beliebiges Zeichen in ZeichenListe."),
-      QStringLiteral("[!ZeichenListe]\tEin beliebiges Zeichen, das nicht in ZeichenListe "
-                     "enthalten ist.")};
+  EXPECT_FALSE(lines[0].empty());
+  EXPECT_EQ(lines[1], Text(70, u'='));
+  const std::vector<Text> table{
+      u"?\tEin beliebiges Zeichen.", u"*\tKein, ein oder mehrere Zeichen.",
+      u"#\tEine beliebige Ziffer (0-9).",
+      u"[ZeichenListe]\tEin beliebiges Zeichen in ZeichenListe.",
+      u"[!ZeichenListe]\tEin beliebiges Zeichen, das nicht in ZeichenListe "
+      u"enthalten ist."};
   for (size_t i = 0; i < table.size(); ++i) {
     EXPECT_EQ(lines[2 + i], table[i]);
-    EXPECT_EQ(lines[2 + i].count(QChar(u'\t')), 1);
+    EXPECT_EQ(std::count(lines[2 + i].begin(), lines[2 + i].end(), u'\t'), 1);
   }
-  EXPECT_TRUE(lines[7].isEmpty());
-  EXPECT_FALSE(lines[8].isEmpty());
-  EXPECT_TRUE(lines[9].isEmpty());
-  EXPECT_TRUE(lines[10].startsWith(QStringLiteral("Hinweis: Die ")));
-  for (const QString& line : lines) EXPECT_FALSE(line.endsWith(QChar(u' ')));
+  EXPECT_TRUE(lines[7].empty());
+  EXPECT_FALSE(lines[8].empty());
+  EXPECT_TRUE(lines[9].empty());
+  EXPECT_TRUE(lines[10].starts_with(u"Hinweis: Die "));
+  for (const Text& line : lines) EXPECT_FALSE(line.ends_with(u' '));
 }
 
 TEST_F(HelpTextsTest, TheInfoBoxHasSixBlocksInSixteenLinesUnderTheApplicationsTitle) {
-  QTest::mouseClick(ui().Hilfe, Qt::LeftButton);
+  ui().Hilfe.Press();
   ASSERT_EQ(messages.shown.size(), 1u);
   const ShownMessage& box = messages.shown[0];
-  EXPECT_EQ(box.title, QStringLiteral("Quorvex"));
+  EXPECT_EQ(box.title, u"Quorvex");
   EXPECT_EQ(box.buttons, MessageButtons::kOk);
   EXPECT_EQ(box.icon, MessageIcon::kNone);
-  EXPECT_EQ(box.text.count(QChar(u'\r')), 15);
-  EXPECT_FALSE(box.text.contains(QChar(u'\n')));
+  EXPECT_EQ(std::count(box.text.begin(), box.text.end(), u'\r'), 15);
+  EXPECT_FALSE(HasLf(box.text));
 
-  const std::vector<QString> lines = Lines(box.text);
+  const std::vector<Text> lines = Lines(box.text);
   ASSERT_EQ(lines.size(), 16u);
-  const std::vector<std::pair<size_t, QString>> fixed{
-      {0, QStringLiteral("HINWEIS: Innerhalb von ZIP-Datein wird NUR die Dateimaske angewendet! "
-                         "Es wird NICHT nach dem enthaltenen Text gesucht!")},
-      {2, QStringLiteral("Wie öffnen ich Datein?")},
-      {3, QStringLiteral("Einfach drauf doppelklicken *g*")},
-      {5, QStringLiteral("Wie kopier ich Dateiname?")},
-      {6, QStringLiteral("Die jeweilige Datei markieren (anklicken oder per Pfeiltasten) und "
-                         "STRG+C drücken")},
-      {8, QStringLiteral("Wie markier ich mehrere Datein?")},
-      {9, QStringLiteral("STRG-Taste gedrückt halten und mehrere Datein 1x anklicken")},
-      {11, QStringLiteral("Sind Fragen offen, fehlen Features, gibt einen Bug oder willst mir "
-                          "einfach einen Lobbrief schreiben?")},
+  const std::vector<std::pair<size_t, Text>> fixed{
+      {0,
+       u"HINWEIS: Innerhalb von ZIP-Datein wird NUR die Dateimaske angewendet! "
+       u"Es wird NICHT nach dem enthaltenen Text gesucht!"},
+      {2, u"Wie öffnen ich Datein?"},
+      {3, u"Einfach drauf doppelklicken *g*"},
+      {5, u"Wie kopier ich Dateiname?"},
+      {6,
+       u"Die jeweilige Datei markieren (anklicken oder per Pfeiltasten) und "
+       u"STRG+C drücken"},
+      {8, u"Wie markier ich mehrere Datein?"},
+      {9, u"STRG-Taste gedrückt halten und mehrere Datein 1x anklicken"},
+      {11,
+       u"Sind Fragen offen, fehlen Features, gibt einen Bug oder willst mir "
+       u"einfach einen Lobbrief schreiben?"},
   };
   for (const auto& [index, line] : fixed) EXPECT_EQ(lines[index], line);
-  for (size_t empty : {1u, 4u, 7u, 10u, 13u}) EXPECT_TRUE(lines[empty].isEmpty());
-  for (size_t own : {12u, 14u, 15u}) EXPECT_FALSE(lines[own].trimmed().isEmpty());
+  for (size_t empty : {1u, 4u, 7u, 10u, 13u}) EXPECT_TRUE(lines[empty].empty());
+  for (size_t own : {12u, 14u, 15u}) {
+    EXPECT_NE(lines[own].find_first_not_of(u" \t"), Text::npos);  // not blank
+  }
 }
 
 }  // namespace

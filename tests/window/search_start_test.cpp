@@ -1,10 +1,9 @@
 // The press of Starte: its refusals, the preparation of the search, the two
 // kinds of search, Buttons step by step, and the stop, the view switch and
 // the copy while a real search runs.
-#include <QClipboard>
-#include <QMimeData>
+#include <map>
 
-#include "tests/window/window_fixture.h"
+#include "tests/window/logic_fixture.h"
 
 namespace quorvex::testing {
 namespace {
@@ -15,7 +14,7 @@ Form1Hooks CountingSaves(int& saves) {
   return hooks;
 }
 
-class SearchStartTest : public WindowTest {
+class SearchStartTest : public LogicTest {
  protected:
   void SetUp() override { Load(); }
 
@@ -26,23 +25,23 @@ class SearchStartTest : public WindowTest {
   Text Many() { return tree.Drive("many"); }
 
   struct State {
-    QString verz, mask, text, status;
+    Text verz, mask, text, status;
     std::vector<Text> results;
     int16_t stop_flag;
     Text search_text, search_text_wide;
     bool operator==(const State&) const = default;
   };
   State Now() {
-    return {ui().Verz->text(),
-            ui().Mask->text(),
-            ui().Text->text(),
-            ui().Status->text(),
+    return {ui().Verz.text,
+            ui().Mask.text,
+            ui().Text.text,
+            ui().Status.text,
             Results(),
             form->StopFlag,
             form->engine().SearchText,
             form->engine().SearchTextWide};
   }
-  void Press() { QTest::mouseClick(ui().Starte, Qt::LeftButton); }
+  void Press() { ui().Starte.Press(); }
 };
 
 // Each refusal shows only its message, and comes before anything changes.
@@ -67,18 +66,18 @@ TEST_F(SearchStartTest, ARefusedStartShowsItsMessageAndChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     messages.shown.clear();
-    ui().Text->SetText(QStringLiteral("Probe"));
-    ui().TextCaseSensiv->SetValue(0);
+    ui().Text.SetText(u"Probe");
+    ui().TextCaseSensiv.SetValue(0);
     SetVerz(c.verz);
-    ui().Mask->SetText(Q(c.mask));
+    ui().Mask.SetText(c.mask);
     const State before = Now();
     Press();
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, QString::fromUtf16(c.message));
-    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Quorvex"));
+    EXPECT_EQ(messages.shown[0].text, Text(c.message));
+    EXPECT_EQ(messages.shown[0].title, u"Quorvex");
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::kOk);
     EXPECT_EQ(Now(), before);
-    EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
+    EXPECT_EQ(ui().Starte.caption, u"&Suche starten");
   }
 }
 
@@ -86,29 +85,29 @@ TEST_F(SearchStartTest, AStartLowerCasesTheMaskPreparesTheTextAndListsTheFiles) 
   tree.Write("Brief.TXT", "Liebe AbC Grüße");
   tree.Write("notiz.txt", "nichts");
   tree.Write("bild.png", "AbC");
-  ui().Text->SetText(QStringLiteral("AbC"));
-  ui().TextCaseSensiv->SetValue(0);
+  ui().Text.SetText(u"AbC");
+  ui().TextCaseSensiv.SetValue(0);
   Search(tree.Drive(""), u"*.TXT");
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(ui().Mask->text(), QStringLiteral("*.txt"));
+  EXPECT_EQ(ui().Mask.text, u"*.txt");
   EXPECT_EQ(form->engine().SearchText, u"abc");
   EXPECT_EQ(form->engine().SearchTextWide, (Text{u'a', 0, u'b', 0, u'c'}));
   EXPECT_EQ(Results(), std::vector<Text>{tree.Drive("Brief.TXT")});
   EXPECT_EQ(StatusText(), u"Fertig, 1 Datei(n) gefunden.");
-  EXPECT_TRUE(ui().List3->isEnabled());
+  EXPECT_TRUE(ui().List3.enabled);
   EXPECT_EQ(form->StopFlag, -1);
-  EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
+  EXPECT_EQ(ui().Starte.caption, u"&Suche starten");
 
-  ui().TextCaseSensiv->SetValue(1);
+  ui().TextCaseSensiv.SetValue(1);
   Press();
   EXPECT_EQ(form->engine().SearchText, u"AbC");
   EXPECT_EQ(form->engine().SearchTextWide, (Text{u'A', 0, u'b', 0, u'C'}));
 
-  ui().Text->SetText(QStringLiteral("x"));
+  ui().Text.SetText(u"x");
   Press();
   EXPECT_EQ(form->engine().SearchTextWide, u"x");
 
-  ui().Text->SetText(QString());  // the wide form keeps its last value
+  ui().Text.SetText(Text());  // the wide form keeps its last value
   Press();
   EXPECT_EQ(form->engine().SearchText, u"");
   EXPECT_EQ(form->engine().SearchTextWide, u"x");
@@ -119,63 +118,81 @@ TEST_F(SearchStartTest, ASearchThatFindsNothingLeavesThePlaceholderInADisabledLi
   tree.Write("a.txt", "");
   Search(tree.Drive(""), u"*.doc");
   EXPECT_EQ(Results(), std::vector<Text>{texts::kPlaceholder});
-  EXPECT_FALSE(ui().List3->isEnabled());
+  EXPECT_FALSE(ui().List3.enabled);
   EXPECT_EQ(StatusText(), u"Fertig, keine Datein gefunden.");
 }
 
 // Buttons changes the controls one after the other in the order of its
 // tables; the order shows in the enabled-change events.
 TEST_F(SearchStartTest, ButtonsSwitchesTheControlsStepByStep) {
-  struct Recorder : QObject {
-    std::vector<std::string> order;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-      if (event->type() == QEvent::EnabledChange)
-        order.push_back(watched->objectName().toStdString());
-      return false;
-    }
-  } recorder;
-  for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    w->installEventFilter(&recorder);
-  }
+  // The order of the changes, by control name.
+  std::vector<std::string> order;
+  const auto follow = [&order](auto& control, std::string name) {
+    control.EnabledChanged = [&order, name] { order.push_back(name); };
+  };
+  MemoryControls& c = ui();
+  follow(c.Verz, "Verz");
+  follow(c.Rekursiv, "Rekursiv");
+  follow(c.Mask, "Mask");
+  follow(c.MaskExclude, "MaskExclude");
+  follow(c.MaskInZip, "MaskInZip");
+  follow(c.Text, "Text");
+  follow(c.TextExclude, "TextExclude");
+  follow(c.TextCaseSensiv, "TextCaseSensiv");
+  follow(c.Starte, "Starte");
+  follow(c.SearchInResults, "SearchInResults");
+  follow(c.DoSaveSettings, "DoSaveSettings");
+  follow(c.defaults, "defaults");
+  follow(c.SaveNow, "SaveNow");
+  follow(c.HilfeMaske, "HilfeMaske");
+  follow(c.Hilfe, "Hilfe");
+  follow(c.Ansicht[0], "Ansicht(0)");
+  follow(c.Ansicht[1], "Ansicht(1)");
+  follow(c.AutoTrack, "AutoTrack");
+  follow(c.List3, "List3");
+  follow(c.ErrLog, "ErrLog");
+  follow(c.LWBox, "LWBox");
+  follow(c.DirBox, "DirBox");
+  follow(c.Label1, "Label1");
+  follow(c.Label2, "Label2");
+  follow(c.Label3, "Label3");
+  follow(c.Status, "Status");
 
   form->Buttons(0);
-  EXPECT_EQ(recorder.order,
-            (std::vector<std::string>{"SearchInResults", "HilfeMaske", "Hilfe", "defaults",
-                                      "DoSaveSettings", "LWBox", "DirBox", "Verz", "Rekursiv",
-                                      "Mask", "MaskExclude", "MaskInZip", "Text", "TextExclude",
-                                      "TextCaseSensiv"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"SearchInResults", "HilfeMaske", "Hilfe", "defaults",
+                                             "DoSaveSettings", "LWBox", "DirBox", "Verz",
+                                             "Rekursiv", "Mask", "MaskExclude", "MaskInZip", "Text",
+                                             "TextExclude", "TextCaseSensiv"}));
   EXPECT_EQ(form->StopFlag, 0);
-  EXPECT_EQ(ui().Starte->text(), QStringLiteral("&anhalten"));
-  for (QWidget* untouched : std::initializer_list<QWidget*>{
-           ui().Starte, ui().SaveNow, ui().AutoTrack, ui().Ansicht[0], ui().Ansicht[1], ui().ErrLog,
-           ui().Status, ui().List2, ui().Zwischenablage}) {
-    EXPECT_TRUE(untouched->isEnabled()) << untouched->objectName().toStdString();
+  EXPECT_EQ(ui().Starte.caption, u"&anhalten");
+  for (const bool untouched :
+       {c.Starte.enabled, c.SaveNow.enabled, c.AutoTrack.enabled, c.Ansicht[0].enabled,
+        c.Ansicht[1].enabled, c.ErrLog.enabled, c.Status.enabled}) {
+    EXPECT_TRUE(untouched);
   }
-  EXPECT_FALSE(ui().List3->isEnabled());  // as the load left it
+  EXPECT_FALSE(ui().List3.enabled);  // as the load left it
 
-  recorder.order.clear();
+  order.clear();
   const int16_t idle = 1;
   form->Buttons(idle);
-  EXPECT_EQ(recorder.order,
-            (std::vector<std::string>{"HilfeMaske", "Hilfe", "defaults", "DoSaveSettings", "Mask",
-                                      "MaskExclude", "Text", "TextCaseSensiv", "TextExclude",
-                                      "SearchInResults", "Rekursiv", "MaskInZip", "Verz", "LWBox",
-                                      "DirBox"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"HilfeMaske", "Hilfe", "defaults", "DoSaveSettings",
+                                             "Mask", "MaskExclude", "Text", "TextCaseSensiv",
+                                             "TextExclude", "SearchInResults", "Rekursiv",
+                                             "MaskInZip", "Verz", "LWBox", "DirBox"}));
   EXPECT_EQ(form->StopFlag, -1);
-  EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
+  EXPECT_EQ(ui().Starte.caption, u"&Suche starten");
 
   // With SearchInResults checked the five stay disabled.
-  ui().SearchInResults->SetValue(1);
+  ui().SearchInResults.SetValue(1);
   form->Buttons(0);
-  recorder.order.clear();
+  order.clear();
   form->Buttons(-7);
-  EXPECT_EQ(recorder.order,
-            (std::vector<std::string>{"HilfeMaske", "Hilfe", "defaults", "DoSaveSettings", "Mask",
-                                      "MaskExclude", "Text", "TextCaseSensiv", "TextExclude",
-                                      "SearchInResults"}));
-  for (QWidget* w : std::initializer_list<QWidget*>{ui().Rekursiv, ui().MaskInZip, ui().Verz,
-                                                    ui().LWBox, ui().DirBox}) {
-    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_EQ(order, (std::vector<std::string>{"HilfeMaske", "Hilfe", "defaults", "DoSaveSettings",
+                                             "Mask", "MaskExclude", "Text", "TextCaseSensiv",
+                                             "TextExclude", "SearchInResults"}));
+  for (const bool five : {c.Rekursiv.enabled, c.MaskInZip.enabled, c.Verz.enabled, c.LWBox.enabled,
+                          c.DirBox.enabled}) {
+    EXPECT_FALSE(five);
   }
 }
 
@@ -185,23 +202,23 @@ TEST_F(SearchStartTest, SearchingWithinTheResultsNarrowsThemAndNeedsRealResults)
   tree.Write("c.txt", "");
 
   // Only the placeholder: nothing is searched, the status stays.
-  ui().SearchInResults->SetValue(1);
+  ui().SearchInResults.SetValue(1);
   SetVerz(tree.Drive(""));
   Press();
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(Results(), std::vector<Text>{texts::kPlaceholder});
-  EXPECT_FALSE(ui().List3->isEnabled());
+  EXPECT_FALSE(ui().List3.enabled);
   EXPECT_EQ(StatusText(), u"Fertig");
   EXPECT_EQ(form->StopFlag, -1);
-  EXPECT_FALSE(ui().Verz->isEnabled());
-  EXPECT_TRUE(ui().Mask->isEnabled());
+  EXPECT_FALSE(ui().Verz.enabled);
+  EXPECT_TRUE(ui().Mask.enabled);
 
-  ui().SearchInResults->SetValue(0);
+  ui().SearchInResults.SetValue(0);
   Search(tree.Drive(""), u"*");
   ASSERT_EQ(Results().size(), 3u);
 
-  ui().SearchInResults->SetValue(1);
-  ui().Mask->SetText(QStringLiteral("*.TXT"));
+  ui().SearchInResults.SetValue(1);
+  ui().Mask.SetText(u"*.TXT");
   Press();
   EXPECT_EQ(Results(), (std::vector<Text>{tree.Drive("a.txt"), tree.Drive("c.txt")}));
   EXPECT_EQ(StatusText(), u"Fertig, 2 Datei(n) gefunden.");
@@ -209,22 +226,22 @@ TEST_F(SearchStartTest, SearchingWithinTheResultsNarrowsThemAndNeedsRealResults)
   // The directory test is made all the same.
   tree.Remove("");
   Press();
-  ASSERT_EQ(messages.Texts(), std::vector<QString>{QString::fromUtf16(texts::kNoDirectory)});
+  ASSERT_EQ(messages.Texts(), std::vector<Text>{texts::kNoDirectory});
   EXPECT_EQ(Results().size(), 2u);
 }
 
 TEST_F(SearchStartTest, APressDuringASearchStopsItAfterTheEntryAtHand) {
   MakeManyFiles(1500);
-  QString caption_while_stopping;
+  Text caption_while_stopping;
   int16_t flag_while_stopping = 0;
   AtEventPass(3, [&] {
     Press();
-    caption_while_stopping = ui().Starte->text();
+    caption_while_stopping = ui().Starte.caption;
     flag_while_stopping = form->StopFlag;
   });
   Search(Many(), u"*");
 
-  EXPECT_EQ(caption_while_stopping, QStringLiteral("&anhalten"));
+  EXPECT_EQ(caption_while_stopping, u"&anhalten");
   EXPECT_EQ(flag_while_stopping, -1);
   const size_t found = Results().size();
   // The third pass comes at entry 515, which is still handled; "." and ".."
@@ -233,11 +250,11 @@ TEST_F(SearchStartTest, APressDuringASearchStopsItAfterTheEntryAtHand) {
   EXPECT_LE(found, 515u);
   EXPECT_EQ(StatusText(),
             u"Fertig, " + DecimalText(static_cast<long long>(found)) + u" Datei(n) gefunden.");
-  EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
+  EXPECT_EQ(ui().Starte.caption, u"&Suche starten");
   EXPECT_EQ(form->StopFlag, -1);
-  EXPECT_TRUE(ui().Verz->isEnabled());
-  EXPECT_TRUE(ui().Hilfe->isEnabled());
-  EXPECT_EQ(ui().List2->Items().Count(), 0);
+  EXPECT_TRUE(ui().Verz.enabled);
+  EXPECT_TRUE(ui().Hilfe.enabled);
+  EXPECT_EQ(ui().List2.items.Count(), 0);
 }
 
 // A second press in the same pass of events as the stop starts a search
@@ -255,59 +272,15 @@ TEST_F(SearchStartTest, ASecondPressAfterTheStopRunsAWholeSearchInsideTheEndingO
   EXPECT_EQ(Results().size(), 1000u);
   EXPECT_EQ(StatusText(), u"Fertig, 1000 Datei(n) gefunden.");
   EXPECT_EQ(form->StopFlag, -1);
-  EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
-}
-
-// While a search runs the user can switch the view, select and copy; the
-// new items become current without touching the selection, and the search
-// goes on to its end.
-TEST_F(SearchStartTest, TheViewSwitchSelectionAndCopyWorkWhileTheSearchGoesOn) {
-  MakeManyFiles(1200);
-  std::vector<Text> copied;
-  int rows_at_copy = 0;
-  AtEventPass(2, [&] {
-    QTest::mouseClick(ui().Ansicht[1], Qt::LeftButton);
-    QTest::mouseClick(ui().Ansicht[0], Qt::LeftButton);
-    ui().List3->Refresh();  // the user selects among what has been shown
-    ui().List3->selectionModel()->select(ui().List3->model()->index(0, 0),
-                                         QItemSelectionModel::Select);
-    rows_at_copy = ui().List3->Count();
-    QTest::keyClick(ui().List3, Qt::Key_C, Qt::ControlModifier);
-    const QString text = QGuiApplication::clipboard()->text();
-    copied.push_back(T(text));
-  });
-  Search(Many(), u"*");
-
-  EXPECT_GT(rows_at_copy, 0);
-  EXPECT_EQ(copied, std::vector<Text>{T(ui().List3->ItemAt(0)) + u"\r\n"});
-  EXPECT_EQ(ui().List3->Count(), 1200);
-  EXPECT_EQ(ui().List3->SelectedRows(), std::vector<int>{0});
-  EXPECT_EQ(ui().List3->CurrentRow(), ui().List3->Count() - 1);
-  EXPECT_TRUE(ui().List3->isVisible());
-}
-
-// A run too short for the list to catch up while it runs still ends with
-// its last item in view, once the view has caught up.
-TEST_F(SearchStartTest, AutoTrackBringsTheLastItemIntoViewAfterShortAndLongRuns) {
-  for (int files : {5, 47, 48, 600}) {
-    MakeManyFiles(files);
-    Search(Many(), u"*");
-    ItemList& list = *ui().List3;
-    ASSERT_EQ(list.Count(), files);
-    QTest::qWait(3 * ItemList::kRefreshIntervalMs);
-    const QRect last = list.visualRect(list.model()->index(files - 1, 0));
-    EXPECT_EQ(list.CurrentRow(), files - 1) << files;
-    EXPECT_TRUE(list.viewport()->rect().contains(last))
-        << files << " files: row at " << last.y() << ", viewport " << list.viewport()->height();
-  }
+  EXPECT_EQ(ui().Starte.caption, u"&Suche starten");
 }
 
 TEST_F(SearchStartTest, AutoTrackOffLeavesTheCurrentItemAlone) {
   MakeManyFiles(20);
-  ui().AutoTrack->SetValue(0);
+  ui().AutoTrack.SetValue(0);
   Search(Many(), u"*");
-  EXPECT_EQ(ui().List3->Count(), 20);
-  EXPECT_EQ(ui().List3->CurrentRow(), -1);
+  EXPECT_EQ(ui().List3.Count(), 20);
+  EXPECT_EQ(ui().List3.CurrentRow(), -1);
 }
 
 // The close request during a search asks, and leaves the window open.
@@ -318,26 +291,25 @@ TEST_F(SearchStartTest, ClosingDuringASearchAsksAndStopsOnlyOnYes) {
 
   messages.answers = {kAnswerNo};
   bool close_accepted = true;
-  AtEventPass(2, [&] { close_accepted = form->close(); });
+  AtEventPass(2, [&] { close_accepted = Close(); });
   Search(Many(), u"*");
   EXPECT_FALSE(close_accepted);
   EXPECT_EQ(Results().size(), 1500u);  // went on
   EXPECT_EQ(saves, 1);                 // No, with DoSaveSettings checked
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text, QStringLiteral("Suche abbrechen?"));
+  EXPECT_EQ(messages.shown[0].text, u"Suche abbrechen?");
   EXPECT_EQ(messages.shown[0].buttons, MessageButtons::kYesNo);
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::kQuestion);
 
   messages.answers = {kAnswerYes};
-  AtEventPass(2, [&] { close_accepted = form->close(); });
+  AtEventPass(2, [&] { close_accepted = Close(); });
   Search(Many(), u"*");
   EXPECT_FALSE(close_accepted);
   EXPECT_LT(Results().size(), 1500u);  // stopped
   EXPECT_EQ(saves, 1);                 // nothing saved on Yes
-  EXPECT_TRUE(form->isVisible());
 
-  ui().DoSaveSettings->SetValue(0);
-  EXPECT_TRUE(form->close());  // idle: closes, and saves only when asked to
+  ui().DoSaveSettings.SetValue(0);
+  EXPECT_TRUE(Close());  // idle: closes, and saves only when asked to
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(messages.shown.size(), 2u);
 }
@@ -345,12 +317,12 @@ TEST_F(SearchStartTest, ClosingDuringASearchAsksAndStopsOnlyOnYes) {
 TEST_F(SearchStartTest, ClosingWhileIdleSavesWhenAskedAndBeforeTheLoadPassesUntouched) {
   int saves = 0;
   form->SetHooks(CountingSaves(saves));
-  EXPECT_TRUE(form->close());
+  EXPECT_TRUE(Close());
   EXPECT_EQ(saves, 1);
 
-  Form1 unloaded(fs, messages, opener);
-  unloaded.SetHooks(CountingSaves(saves));
-  EXPECT_TRUE(unloaded.close());
+  NewForm();  // not loaded
+  form->SetHooks(CountingSaves(saves));
+  EXPECT_TRUE(Close());
   EXPECT_EQ(saves, 1);
   EXPECT_TRUE(messages.shown.empty());
 }

@@ -1,25 +1,47 @@
-// The window under stress: a stop at every pass of events of a run, a new
-// start pressed inside the ending search, closes during a search, and a copy
-// of tens of thousands of lines while a search goes on. Each ends with the
-// lists and the controls as a finished search leaves them.
-#include <QClipboard>
+// The window's logic under stress: a stop at every pass of events of a run,
+// a new start pressed inside the ending search, and closes during a search.
+// Each ends with the lists and the controls as a finished search leaves them.
 #include <algorithm>
 
-#include "tests/window/window_fixture.h"
+#include "tests/window/logic_fixture.h"
 
 namespace quorvex::testing {
 namespace {
 
-class StressTest : public WindowTest {
+// Runs action at every pass of pending events while it lives, as input that
+// keeps arriving during a search would. It is queued again only after the
+// action, so passes nested inside the action do not see it.
+class EachEventPass {
+ public:
+  EachEventPass(MemoryFrame& frame, std::function<void()> action)
+      : frame_(frame), action_(std::move(action)), alive_(std::make_shared<bool>(true)) {
+    Post();
+  }
+  ~EachEventPass() { *alive_ = false; }
+
+ private:
+  void Post() {
+    frame_.pending.push_back([this, alive = alive_] {
+      if (!*alive) return;
+      action_();
+      Post();
+    });
+  }
+  MemoryFrame& frame_;
+  std::function<void()> action_;
+  std::shared_ptr<bool> alive_;
+};
+
+class StressTest : public LogicTest {
  protected:
   static constexpr int kDirectories = 4;
   static constexpr int kFilesPerDirectory = 800;
 
   void SetUp() override {
     Load();
-    ui().Rekursiv->SetValue(1);
-    ui().MaskInZip->SetValue(0);
-    ui().SearchInResults->SetValue(0);
+    ui().Rekursiv.SetValue(1);
+    ui().MaskInZip.SetValue(0);
+    ui().SearchInResults.SetValue(0);
   }
 
   // The start directory holds only directories, so a run stopped at its
@@ -32,34 +54,35 @@ class StressTest : public WindowTest {
     }
   }
   Text Top() { return tree.Drive("t"); }
-  void Press() { QTest::mouseClick(ui().Starte, Qt::LeftButton); }
+  void Press() { ui().Starte.Press(); }
 
   // What a search leaves, however it ended: an empty queue, the closing
   // status over List3 as it stands, and every input enabled again.
   void ExpectIdleAfterASearch() {
     EXPECT_EQ(form->StopFlag, -1);
-    EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
-    EXPECT_EQ(ui().List2->Items().Count(), 0);
+    EXPECT_EQ(ui().Starte.caption, u"&Suche starten");
+    EXPECT_EQ(ui().List2.items.Count(), 0);
     const std::vector<Text> results = Results();
     if (results == std::vector<Text>{texts::kPlaceholder}) {
-      EXPECT_FALSE(ui().List3->isEnabled());
+      EXPECT_FALSE(ui().List3.enabled);
       EXPECT_EQ(StatusText(), u"Fertig, keine Datein gefunden.");
     } else {
-      EXPECT_TRUE(ui().List3->isEnabled());
+      EXPECT_TRUE(ui().List3.enabled);
       EXPECT_FALSE(results.empty());
       EXPECT_EQ(StatusText(), u"Fertig, " + DecimalText(static_cast<long long>(results.size())) +
                                   u" Datei(n) gefunden.");
     }
-    const bool within_results = ui().SearchInResults->Value() != 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui().HilfeMaske, ui().Hilfe, ui().defaults, ui().DoSaveSettings, ui().Mask,
-             ui().MaskExclude, ui().Text, ui().TextCaseSensiv, ui().TextExclude,
-             ui().SearchInResults}) {
-      EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    const bool within_results = ui().SearchInResults.Value() != 0;
+    MemoryControls& c = ui();
+    for (const bool enabled :
+         {c.HilfeMaske.enabled, c.Hilfe.enabled, c.defaults.enabled, c.DoSaveSettings.enabled,
+          c.Mask.enabled, c.MaskExclude.enabled, c.Text.enabled, c.TextCaseSensiv.enabled,
+          c.TextExclude.enabled, c.SearchInResults.enabled}) {
+      EXPECT_TRUE(enabled);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{ui().Rekursiv, ui().MaskInZip, ui().Verz,
-                                                      ui().LWBox, ui().DirBox}) {
-      EXPECT_EQ(w->isEnabled(), !within_results) << w->objectName().toStdString();
+    for (const bool enabled : {c.Rekursiv.enabled, c.MaskInZip.enabled, c.Verz.enabled,
+                               c.LWBox.enabled, c.DirBox.enabled}) {
+      EXPECT_EQ(enabled, !within_results);
     }
   }
 
@@ -67,7 +90,7 @@ class StressTest : public WindowTest {
     int reached = 0;  // the deepest level whose search was stopped and restarted
     int ended = 0;    // restarted searches that returned
     std::vector<Text> innermost_results;
-    QString innermost_status;
+    Text innermost_status;
   };
   // Searches the tree; at the pass-th pass of that search, and of each
   // search started inside it down to depth levels, stops it and starts a
@@ -85,11 +108,11 @@ class StressTest : public WindowTest {
         ++chain.ended;
         if (level == depth) {
           chain.innermost_results = Results();
-          chain.innermost_status = ui().Status->text();
+          chain.innermost_status = ui().Status.text;
         }
         // The inner press has switched the window back already.
         EXPECT_EQ(form->StopFlag, -1);
-        EXPECT_EQ(ui().Starte->text(), QStringLiteral("&Suche starten"));
+        EXPECT_EQ(ui().Starte.caption, u"&Suche starten");
       });
     };
     restart_at_level(1);
@@ -127,7 +150,7 @@ TEST_F(StressTest, AStopAtEveryPassOfARunEndsItAfterTheEntryAtHand) {
       {"close answered Yes",
        [&] {
          messages.answers = {kAnswerYes};
-         EXPECT_FALSE(form->close());
+         EXPECT_FALSE(Close());
        }},
   };
   for (const Way& way : ways) {
@@ -142,19 +165,18 @@ TEST_F(StressTest, AStopAtEveryPassOfARunEndsItAfterTheEntryAtHand) {
       int found_before = 0;
       Text entry_at_hand;
       {
-        EachEventPass input([&] {
+        EachEventPass input(frame, [&] {
           if (form->StopFlag != 0 || ++pass != k) return;
-          found_before = ui().List3->Count();
+          found_before = ui().List3.Count();
           entry_at_hand = StatusText();
           way.stop();
           stopped = true;
           EXPECT_EQ(form->StopFlag, -1);
-          EXPECT_EQ(ui().Starte->text(), QStringLiteral("&anhalten"));
+          EXPECT_EQ(ui().Starte.caption, u"&anhalten");
         });
         Search(Top(), u"*");
       }
       ExpectIdleAfterASearch();
-      EXPECT_TRUE(form->isVisible());
       if (!stopped) {
         EXPECT_EQ(Sorted(Results()), AllFiles(kDirectories, kFilesPerDirectory));
         last_pass = pass;
@@ -162,8 +184,8 @@ TEST_F(StressTest, AStopAtEveryPassOfARunEndsItAfterTheEntryAtHand) {
       }
       EXPECT_EQ(pass, k);  // no pass after the stop
       const bool at_a_file = entry_at_hand.ends_with(u".txt");
-      const int found = ui().List3->isEnabled() ? ui().List3->Count() : 0;
-      EXPECT_EQ(found, found_before + (at_a_file ? 1 : 0)) << Q(entry_at_hand).toStdString();
+      const int found = ui().List3.enabled ? ui().List3.Count() : 0;
+      EXPECT_EQ(found, found_before + (at_a_file ? 1 : 0)) << Utf8Encode(entry_at_hand);
       if (at_a_file) {
         EXPECT_EQ(Results().back(), entry_at_hand);
       }
@@ -192,7 +214,7 @@ TEST_F(StressTest, ASecondStartAfterTheStopRunsInsideTheEndingSearch) {
     EXPECT_EQ(chain.ended, depth);
     EXPECT_EQ(Sorted(chain.innermost_results), all);
     EXPECT_EQ(Results(), chain.innermost_results);
-    EXPECT_EQ(ui().Status->text(), chain.innermost_status);
+    EXPECT_EQ(ui().Status.text, chain.innermost_status);
     EXPECT_EQ(StatusText(), u"Fertig, 3200 Datei(n) gefunden.");
     ExpectIdleAfterASearch();
   }
@@ -227,16 +249,16 @@ TEST_F(StressTest, ACloseAtEveryPassAnsweredNoLeavesTheSearchGoingOn) {
   Form1Hooks hooks;
   hooks.SaveSettings = [&saves] { ++saves; };
   form->SetHooks(hooks);
-  ui().DoSaveSettings->SetValue(1);
+  ui().DoSaveSettings.SetValue(1);
 
   int passes = 0;
   int refused = 0;
   {
-    EachEventPass input([&] {
+    EachEventPass input(frame, [&] {
       if (form->StopFlag != 0) return;
       ++passes;
       messages.answers = {kAnswerNo};
-      if (!form->close()) ++refused;
+      if (!Close()) ++refused;
     });
     Search(Top(), u"*");
   }
@@ -245,86 +267,10 @@ TEST_F(StressTest, ACloseAtEveryPassAnsweredNoLeavesTheSearchGoingOn) {
   EXPECT_EQ(saves, passes);
   ASSERT_EQ(messages.shown.size(), static_cast<size_t>(passes));
   for (const ShownMessage& m : messages.shown) {
-    EXPECT_EQ(m.text, QStringLiteral("Suche abbrechen?"));
+    EXPECT_EQ(m.text, u"Suche abbrechen?");
     EXPECT_EQ(m.buttons, MessageButtons::kYesNo);
   }
   EXPECT_EQ(Sorted(Results()), AllFiles(kDirectories, kFilesPerDirectory));
-  ExpectIdleAfterASearch();
-  EXPECT_TRUE(form->isVisible());
-}
-
-// Yes, and a second close in the same pass: the search is stopping, so the
-// second close goes ahead; the search ends on the hidden window as usual.
-TEST_F(StressTest, ACloseAfterTheStopInTheSamePassClosesAndTheSearchStillEnds) {
-  MakeTree(kDirectories, kFilesPerDirectory);
-  bool first_accepted = true;
-  bool second_accepted = false;
-  AtEventPass(3, [&] {
-    messages.answers = {kAnswerYes};
-    first_accepted = form->close();
-    second_accepted = form->close();
-  });
-  Search(Top(), u"*");
-  EXPECT_FALSE(first_accepted);
-  EXPECT_TRUE(second_accepted);
-  EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(messages.shown.size(), 1u);
-  EXPECT_GT(Results().size(), 0u);
-  EXPECT_LT(Results().size(), 3200u);
-  ExpectIdleAfterASearch();
-}
-
-// Ctrl+A and Ctrl+C in List3 as the user types them, during a search within
-// 30 000 results: once at the search's first pass, while List3 still holds
-// all 30 000, and once at a later pass over what the search has listed
-// again by then. Each copy puts exactly the lines of that moment on the
-// clipboard, each ended by CR LF, and the search goes on to its end.
-TEST_F(StressTest, CopyingThirtyThousandLinesDuringASearchCopiesThatMomentsLines) {
-  constexpr int kDirs = 10;
-  constexpr int kFiles = 3000;
-  MakeTree(kDirs, kFiles);
-  Search(Top(), u"*");
-  ASSERT_EQ(ui().List3->Count(), kDirs * kFiles);
-
-  struct Copy {
-    int pass;
-    QString expected;
-    QString clipboard;
-    QString status;
-    int selected = 0;
-  };
-  std::vector<Copy> copies = {{1, {}, {}, {}}, {60, {}, {}, {}}};
-  int pass = 0;
-  {
-    EachEventPass input([&] {
-      if (form->StopFlag != 0) return;
-      ++pass;
-      for (Copy& copy : copies) {
-        if (copy.pass != pass) continue;
-        QTest::keyClick(ui().List3, Qt::Key_A, Qt::ControlModifier);
-        copy.selected = static_cast<int>(ui().List3->SelectedRows().size());
-        for (const Text& line : Results()) copy.expected += Q(line) + QStringLiteral("\r\n");
-        QTest::keyClick(ui().List3, Qt::Key_C, Qt::ControlModifier);
-        copy.clipboard = QGuiApplication::clipboard()->text();
-        copy.status = ui().Status->text();
-      }
-    });
-    ui().SearchInResults->SetValue(1);
-    Press();
-  }
-
-  EXPECT_EQ(copies[0].selected, kDirs * kFiles);
-  EXPECT_GT(copies[1].selected, 0);
-  EXPECT_LT(copies[1].selected, kDirs * kFiles);
-  for (const Copy& copy : copies) {
-    SCOPED_TRACE(copy.pass);
-    EXPECT_EQ(copy.clipboard.size(), copy.expected.size());
-    EXPECT_TRUE(copy.clipboard == copy.expected);
-    EXPECT_EQ(copy.clipboard.count(QStringLiteral("\r\n")), copy.selected);
-    EXPECT_EQ(copy.status, QStringLiteral("Dateinamen kopiert."));
-  }
-  EXPECT_EQ(Sorted(Results()), AllFiles(kDirs, kFiles));
-  EXPECT_EQ(StatusText(), u"Fertig, 30000 Datei(n) gefunden.");
   ExpectIdleAfterASearch();
 }
 

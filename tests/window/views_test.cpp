@@ -1,12 +1,8 @@
-// The view switch, the two check boxes whose clicks belong to the layout, and
-// the behaviour of the window's own kinds of control: check-box values and
-// typing limits.
-#include <QClipboard>
-#include <QHelpEvent>
-#include <QToolTip>
+// The view switch and the two check boxes whose clicks belong to the layout.
+#include <algorithm>
 #include <map>
 
-#include "tests/window/window_fixture.h"
+#include "tests/window/logic_fixture.h"
 
 namespace quorvex::testing {
 namespace {
@@ -15,25 +11,64 @@ namespace {
 struct Snapshot {
   std::map<std::string, bool> enabled;
   std::map<std::string, bool> shown;
-  std::map<std::string, QString> texts;
+  std::map<std::string, Text> texts;
   std::map<std::string, int> values;
   int16_t stop_flag;
 
   bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot Take(Form1& form) {
+Snapshot Take(MemoryControls& c, const Form1& form) {
   Snapshot s;
-  for (QWidget* w : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    const std::string name = w->objectName().toStdString();
-    s.enabled[name] = w->isEnabled();
-    s.shown[name] = !w->isHidden();
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) s.texts[name] = b->text();
-    if (auto* l = qobject_cast<QLineEdit*>(w)) s.texts[name] = l->text();
-    if (auto* l = qobject_cast<QLabel*>(w)) s.texts[name] = l->text();
-    if (auto* c = qobject_cast<TriStateCheckBox*>(w)) s.values[name] = c->Value();
-    if (auto* r = qobject_cast<QRadioButton*>(w)) s.values[name] = r->isChecked();
+  const auto control = [&s](const std::string& name, const auto& box) {
+    s.enabled[name] = box.enabled;
+    s.shown[name] = box.visible;
+  };
+  const std::pair<const char*, MemoryTextBox*> text_boxes[] = {
+      {"Verz", &c.Verz}, {"Mask", &c.Mask}, {"Text", &c.Text}};
+  for (const auto& [name, box] : text_boxes) {
+    control(name, *box);
+    s.texts[name] = box->text;
   }
+  const std::pair<const char*, MemoryCheckBox*> check_boxes[] = {
+      {"Rekursiv", &c.Rekursiv},
+      {"MaskExclude", &c.MaskExclude},
+      {"MaskInZip", &c.MaskInZip},
+      {"TextExclude", &c.TextExclude},
+      {"TextCaseSensiv", &c.TextCaseSensiv},
+      {"SearchInResults", &c.SearchInResults},
+      {"DoSaveSettings", &c.DoSaveSettings},
+      {"AutoTrack", &c.AutoTrack}};
+  for (const auto& [name, box] : check_boxes) {
+    control(name, *box);
+    s.values[name] = box->value;
+  }
+  const std::pair<const char*, MemoryButton*> buttons[] = {{"Starte", &c.Starte},
+                                                           {"defaults", &c.defaults},
+                                                           {"SaveNow", &c.SaveNow},
+                                                           {"HilfeMaske", &c.HilfeMaske},
+                                                           {"Hilfe", &c.Hilfe}};
+  for (const auto& [name, button] : buttons) {
+    control(name, *button);
+    s.texts[name] = button->caption;
+  }
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = "Ansicht(" + std::to_string(i) + ")";
+    control(name, c.Ansicht[i]);
+    s.values[name] = c.Ansicht[i].selected;
+  }
+  const std::pair<const char*, MemoryLabel*> labels[] = {
+      {"Label1", &c.Label1}, {"Label2", &c.Label2}, {"Label3", &c.Label3}, {"Status", &c.Status}};
+  for (const auto& [name, label] : labels) {
+    control(name, *label);
+    s.texts[name] = label->text;
+  }
+  control("List3", c.List3);
+  control("ErrLog", c.ErrLog);
+  control("LWBox", c.LWBox);
+  control("DirBox", c.DirBox);
+  s.texts["LWBox"] = c.LWBox.Value();
+  s.texts["DirBox"] = c.DirBox.Path();
   s.stop_flag = form.StopFlag;
   return s;
 }
@@ -46,143 +81,58 @@ std::vector<std::string> Differences(const Snapshot& before, const Snapshot& aft
   return changed;
 }
 
-class ViewsTest : public WindowTest {
+class ViewsTest : public LogicTest {
  protected:
   void SetUp() override {
     Load();
-    ui().List3->Clear();
-    ui().List3->setEnabled(true);
-    for (const char* item : {"c:\\a.txt", "c:\\b.txt", "c:\\c.txt"}) {
-      ui().List3->Append(QString::fromLatin1(item));
-    }
-    ui().ErrLog->Append(QStringLiteral("c:\\x.txt\tZugriff verweigert"));
-    ui().List3->Refresh();
-    ui().ErrLog->Refresh();
+    ui().List3.Clear();
+    ui().List3.SetEnabled(true);
+    for (const char16_t* item : {u"c:\\a.txt", u"c:\\b.txt", u"c:\\c.txt"}) ui().List3.Append(item);
+    ui().ErrLog.Append(u"c:\\x.txt\tZugriff verweigert");
   }
-  void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  Snapshot Now() { return Take(ui(), *form); }
 };
 
 TEST_F(ViewsTest, TheErrorLogTakesTheResultsPlaceAndBothComeBackUnchanged) {
-  ui().List3->selectionModel()->select(ui().List3->model()->index(1, 0),
-                                       QItemSelectionModel::Select);
-  ui().List3->MakeCurrent(2);
+  ui().List3.Select({1});
+  ui().List3.MakeCurrent(2);
 
-  Click(ui().Ansicht[1]);
-  EXPECT_TRUE(ui().List3->isHidden());
-  EXPECT_TRUE(ui().ErrLog->isVisible());
-  EXPECT_EQ(ui().ErrLog->geometry(), ui().List3->geometry());
+  ui().Ansicht[1].Choose(ui().AnsichtGroup());
+  EXPECT_FALSE(ui().List3.visible);
+  EXPECT_TRUE(ui().ErrLog.visible);
   EXPECT_EQ(Errors(), std::vector<Text>{u"c:\\x.txt\tZugriff verweigert"});
 
-  Click(ui().Ansicht[0]);
-  EXPECT_TRUE(ui().List3->isVisible());
-  EXPECT_TRUE(ui().ErrLog->isHidden());
+  ui().Ansicht[0].Choose(ui().AnsichtGroup());
+  EXPECT_TRUE(ui().List3.visible);
+  EXPECT_FALSE(ui().ErrLog.visible);
   EXPECT_EQ(Results().size(), 3u);
-  EXPECT_EQ(ui().List3->SelectedRows(), std::vector<int>{1});
-  EXPECT_EQ(ui().List3->CurrentRow(), 2);
-  EXPECT_TRUE(ui().List3->isEnabled());
+  EXPECT_EQ(ui().List3.SelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(ui().List3.CurrentRow(), 2);
+  EXPECT_TRUE(ui().List3.enabled);
 }
 
 TEST_F(ViewsTest, SearchInResultsDisablesExactlyTheStartDirectoryControlsAndGivesThemBack) {
-  const Snapshot before = Take(*form);
-  Click(ui().SearchInResults);
-  EXPECT_EQ(ui().SearchInResults->Value(), 1);
-  const Snapshot checked = Take(*form);
+  const Snapshot before = Now();
+  ui().SearchInResults.UserClick();
+  EXPECT_EQ(ui().SearchInResults.Value(), 1);
+  const Snapshot checked = Now();
   std::vector<std::string> disabled = Differences(before, checked);
   std::sort(disabled.begin(), disabled.end());
   EXPECT_EQ(disabled,
             (std::vector<std::string>{"DirBox", "LWBox", "MaskInZip", "Rekursiv", "Verz"}));
 
-  Click(ui().SearchInResults);
-  Snapshot unchecked = Take(*form);
-  EXPECT_EQ(unchecked, before);
+  ui().SearchInResults.UserClick();
+  EXPECT_EQ(Now(), before);
 }
 
 TEST_F(ViewsTest, AClickOnMaskInZipChangesNothingElseAndStartsNothing) {
-  Snapshot before = Take(*form);
-  Click(ui().MaskInZip);
-  Snapshot after = Take(*form);
+  const Snapshot before = Now();
+  ui().MaskInZip.UserClick();
+  Snapshot after = Now();
   EXPECT_EQ(after.values["MaskInZip"], 1);
   after.values["MaskInZip"] = 0;
   EXPECT_EQ(after, before);
   EXPECT_EQ(Results().size(), 3u);
-}
-
-TEST(CheckBoxValues, AClickTogglesCheckedAndUncheckedOnlyGreyedComesFromCode) {
-  TriStateCheckBox box(QStringLiteral("x"));
-  int clicks = 0;
-  QObject::connect(&box, &TriStateCheckBox::Click, [&clicks] { ++clicks; });
-
-  box.click();
-  EXPECT_EQ(box.Value(), 1);
-  box.click();
-  EXPECT_EQ(box.Value(), 0);
-
-  ASSERT_TRUE(box.SetValue(2));
-  EXPECT_EQ(box.Value(), 2);
-  EXPECT_EQ(box.checkState(), Qt::PartiallyChecked);
-  box.click();  // greyed counts as checked
-  EXPECT_EQ(box.Value(), 0);
-  box.click();
-  box.click();
-  EXPECT_EQ(box.Value(), 0);  // never greyed by a click
-  EXPECT_EQ(clicks, 6);       // every change, by the user or by code
-
-  EXPECT_FALSE(box.SetValue(3));
-  EXPECT_FALSE(box.SetValue(-1));
-  EXPECT_EQ(box.Value(), 0);
-  ASSERT_TRUE(box.SetValue(0));
-  EXPECT_EQ(clicks, 6);  // no event for the value it shows
-}
-
-// A result too long for the list's width shows whole as the row's tooltip;
-// one that fits shows none, so the list looks as before.
-TEST_F(ViewsTest, ALongResultShowsWholeAsItsRowsTooltip) {
-  const QString long_item = QStringLiteral("c:\\<b>tief</b>") + QString(400, QChar(u'x'));
-  ui().List3->Append(long_item);
-  ui().List3->Refresh();
-  const auto tooltip_at = [this](int row) {
-    ItemList& list = *ui().List3;
-    const QPoint at = list.visualRect(list.model()->index(row, 0)).center();
-    QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(list.viewport(), &help);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
-  };
-  EXPECT_EQ(tooltip_at(0), QString());
-  const QString shown = tooltip_at(3);
-  EXPECT_TRUE(shown.contains(long_item.toHtmlEscaped())) << shown.toStdString();
-  EXPECT_FALSE(shown.contains(QStringLiteral("<b>")));  // the item's text is no markup
-  QToolTip::hideText();
-}
-
-// The limits of Verz, Mask and Text hold back what the user types or pastes,
-// never what code sets.
-TEST_F(ViewsTest, TypingStopsAtTheLimitButTextFromCodeIsKeptWhole) {
-  struct Case {
-    LimitedLineEdit* box;
-    int limit;
-  };
-  for (const Case& c : {Case{ui().Mask, 260}, Case{ui().Text, 130}}) {
-    SCOPED_TRACE(c.box->objectName().toStdString());
-    c.box->SetText(QString());
-    QTest::keyClicks(c.box, QString(c.limit + 5, QChar(u'a')));
-    EXPECT_EQ(c.box->text().size(), c.limit);
-
-    const QString long_text(c.limit + 40, QChar(u'b'));
-    c.box->SetText(long_text);
-    EXPECT_EQ(c.box->text(), long_text);
-    QTest::keyClick(c.box, Qt::Key_End);
-    QTest::keyClicks(c.box, QStringLiteral("cc"));
-    EXPECT_EQ(c.box->text(), long_text);  // no longer by typing
-    QTest::keyClick(c.box, Qt::Key_Backspace);
-    EXPECT_EQ(c.box->text().size(), long_text.size() - 1);  // shorter is fine
-
-    c.box->SetText(QString(c.limit - 3, QChar(u'd')));
-    QGuiApplication::clipboard()->setText(QStringLiteral("0123456789"));
-    c.box->setCursorPosition(0);
-    c.box->paste();
-    EXPECT_EQ(c.box->text(), QStringLiteral("012") + QString(c.limit - 3, QChar(u'd')));
-  }
-  EXPECT_EQ(ui().Verz->TypingLimit(), 260);
 }
 
 }  // namespace
