@@ -1,7 +1,6 @@
 // SucheDatein: the walk over the start directory and, on request, every
 // directory below it, through the sorted work queue List2.
 #include "engine/search_engine.h"
-#include "engine/worker_pool.h"
 
 namespace quorvex {
 namespace {
@@ -26,13 +25,9 @@ void SearchEngine::SucheDatein(const Text& wo) {
   window_.AddItem(ListBox::kList2, start);
   const size_t text_length = SearchText.size();
   Progress progress = StartRun();
-  if (text_length > 0 || window_.IsChecked(CheckBox::kMaskInZip)) {
-    if (std::shared_ptr<JobRing> ring = RingForRun(text_length)) {
-      WalkAhead(*ring, start, compiled, text_length, progress);
-      EndWorkAhead();
-      FinishRun();
-      return;
-    }
+  if (WalkOnWorkers(start, compiled, text_length, progress)) {
+    FinishRun();
+    return;
   }
 
   DirEntry entry;

@@ -186,61 +186,112 @@ void SearchEngine::CommitInOrder(JobRing& ring, Progress& progress, WalkOne& wal
   }
 }
 
-void SearchEngine::WalkAhead(JobRing& ring, const Text& start, const CompiledMask* mask,
-                             size_t text_length, Progress& progress) {
-  const bool in_zip = window_.IsChecked(CheckBox::kMaskInZip);
-  const bool exclude = window_.IsChecked(CheckBox::kMaskExclude);
-  // The listing at hand is the engine's own and closes when it is walked, as
-  // on one thread; the jobs of its files keep a hold on the directory.
-  std::unique_ptr<DirListing> listing;
-  std::shared_ptr<DirectoryHold> hold;
-  std::deque<std::shared_ptr<DirectoryHold>> held;  // for the jobs of their files
-  Text directory;
-  DirEntry entry;
-  Text lower_name;
-  const auto walk_one = [&](AheadQueue& queue) {
-    while (!listing) {
-      while (!held.empty() && held.front().use_count() == 1) held.pop_front();
-      if (static_cast<int>(held.size()) >= listings_ahead_) return false;
-      if (window_.ItemCount(ListBox::kList2) == 0) return false;
-      directory = window_.Item(ListBox::kList2, 0);
-      window_.RemoveItem(ListBox::kList2, 0);
-      std::unique_ptr<DirListing> opened = fs_.OpenListing(directory, directory == start);
-      if (!opened || !opened->Next(entry)) continue;
-      listing = std::move(opened);
-      hold = ring.inputs().files->Hold(*listing);
-      if (hold) held.push_back(hold);
+namespace {
+
+// The walk of SucheDatein, one entry at a time, exactly as the run on one
+// thread walks. The listing at hand is the engine's own and closes when it is
+// walked; the jobs of its files keep a hold on the directory.
+class AheadWalk {
+ public:
+  AheadWalk(SearchWindow& window, FileSystem& fs, ConcurrentFiles& files, const Text& start,
+            const CompiledMask* mask, size_t text_length, int most_held)
+      : window_(window),
+        fs_(fs),
+        files_(files),
+        start_(start),
+        mask_(mask),
+        text_length_(text_length),
+        most_held_(most_held),
+        in_zip_(window.IsChecked(CheckBox::kMaskInZip)),
+        exclude_(window.IsChecked(CheckBox::kMaskExclude)) {}
+
+  // False when the walk is done, or must wait until entries are taken.
+  bool Step(AheadQueue& queue) {
+    if (!listing_ && !OpenNext()) return false;
+    if (entry_.name.find(u'\0') != Text::npos) entry_.name = StripNull(entry_.name);
+    Queue(queue);
+    if (!listing_->Next(entry_)) {
+      listing_.reset();
+      hold_.reset();
     }
-    if (entry.name.find(u'\0') != Text::npos) entry.name = StripNull(entry.name);
-    Text path = directory + entry.name;
-    if (entry.name == u"." || entry.name == u"..") {
+    return true;
+  }
+
+ private:
+  // The next directory of List2 that has an entry, as the run on one thread
+  // takes them; false when none is left or too many are held open.
+  bool OpenNext() {
+    for (;;) {
+      while (!held_.empty() && held_.front().use_count() == 1) held_.pop_front();
+      if (static_cast<int>(held_.size()) >= most_held_) return false;
+      if (window_.ItemCount(ListBox::kList2) == 0) return false;
+      directory_ = window_.Item(ListBox::kList2, 0);
+      window_.RemoveItem(ListBox::kList2, 0);
+      std::unique_ptr<DirListing> opened = fs_.OpenListing(directory_, directory_ == start_);
+      if (!opened || !opened->Next(entry_)) continue;
+      listing_ = std::move(opened);
+      hold_ = files_.Hold(*listing_);
+      if (hold_) held_.push_back(hold_);
+      return true;
+    }
+  }
+
+  void Queue(AheadQueue& queue) {
+    Text path = directory_ + entry_.name;
+    if (entry_.name == u"." || entry_.name == u"..") {
       queue.Add(std::move(path), Ahead::kPassed);
-    } else if (entry.kind != EntryKind::kFile) {
-      if (entry.kind == EntryKind::kDirectory && window_.IsChecked(CheckBox::kRekursiv)) {
+      return;
+    }
+    if (entry_.kind != EntryKind::kFile) {
+      if (entry_.kind == EntryKind::kDirectory && window_.IsChecked(CheckBox::kRekursiv)) {
         window_.AddItem(ListBox::kList2, path + u'\\');
       }
       queue.Add(std::move(path), Ahead::kPassed);
+      return;
+    }
+    lower_name_.assign(entry_.name);
+    LowerInPlace(lower_name_);
+    const bool selected = Selected(mask_ && mask_->Matches(lower_name_), exclude_);
+    const bool archive = in_zip_ && EndsWithZip(entry_.name);
+    const bool test = selected && text_length_ > 0;
+    const bool list_first = selected && text_length_ == 0;
+    if (test || archive) {
+      queue.AddJob(std::move(path), hold_, list_first, test, archive);
     } else {
-      lower_name.assign(entry.name);
-      LowerInPlace(lower_name);
-      const bool selected = Selected(mask && mask->Matches(lower_name), exclude);
-      const bool archive = in_zip && EndsWithZip(entry.name);
-      const bool test = selected && text_length > 0;
-      const bool list_first = selected && text_length == 0;
-      if (test || archive) {
-        queue.AddJob(std::move(path), hold, list_first, test, archive);
-      } else {
-        queue.Add(std::move(path), list_first ? Ahead::kListed : Ahead::kPassed);
-      }
+      queue.Add(std::move(path), list_first ? Ahead::kListed : Ahead::kPassed);
     }
-    if (!listing->Next(entry)) {
-      listing.reset();
-      hold.reset();
-    }
-    return true;
-  };
-  CommitInOrder(ring, progress, walk_one);
-  ring.End();
+  }
+
+  SearchWindow& window_;
+  FileSystem& fs_;
+  ConcurrentFiles& files_;
+  const Text& start_;
+  const CompiledMask* mask_;
+  const size_t text_length_;
+  const int most_held_;
+  const bool in_zip_;
+  const bool exclude_;
+  std::unique_ptr<DirListing> listing_;
+  std::shared_ptr<DirectoryHold> hold_;
+  std::deque<std::shared_ptr<DirectoryHold>> held_;  // for the jobs of their files
+  Text directory_;
+  DirEntry entry_;
+  Text lower_name_;
+};
+
+}  // namespace
+
+bool SearchEngine::WalkOnWorkers(const Text& start, const CompiledMask* mask, size_t text_length,
+                                 Progress& progress) {
+  if (text_length == 0 && !window_.IsChecked(CheckBox::kMaskInZip)) return false;
+  std::shared_ptr<JobRing> ring = RingForRun(text_length);
+  if (!ring) return false;
+  AheadWalk walk(window_, fs_, *ring->inputs().files, start, mask, text_length, listings_ahead_);
+  const auto walk_one = [&](AheadQueue& queue) { return walk.Step(queue); };
+  CommitInOrder(*ring, progress, walk_one);
+  ring->End();
+  EndWorkAhead();
+  return true;
 }
 
 void SearchEngine::NarrowAhead(JobRing& ring, size_t text_length, Progress& progress) {

@@ -118,8 +118,10 @@ class SearchEngine {
   // when it runs on the engine's thread alone.
   std::shared_ptr<JobRing> RingForRun(size_t text_length);
   void EndWorkAhead();
-  void WalkAhead(JobRing& ring, const Text& start, const CompiledMask* mask, size_t text_length,
-                 Progress& progress);
+  // SucheDatein with the per-file work on workers; false when it is for the
+  // run on one thread (nothing to read, one thread, a file system for one).
+  bool WalkOnWorkers(const Text& start, const CompiledMask* mask, size_t text_length,
+                     Progress& progress);
   void NarrowAhead(JobRing& ring, size_t text_length, Progress& progress);
   template <class WalkOne>
   void CommitInOrder(JobRing& ring, Progress& progress, WalkOne& walk_one);

@@ -242,7 +242,7 @@ void WorkerPool::Wake() {
   shared_->batch.Ring();
 }
 
-void WorkerPool::Work(std::shared_ptr<Shared> shared, int index) {
+void WorkerPool::Work(const std::shared_ptr<Shared>& shared, int index) {
   std::atomic<bool>& busy = shared->busy[static_cast<size_t>(index)];
   std::vector<uint8_t> buffer;
   for (;;) {

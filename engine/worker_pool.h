@@ -149,7 +149,7 @@ class WorkerPool {
 
  private:
   struct Shared;
-  static void Work(std::shared_ptr<Shared> shared, int index);
+  static void Work(const std::shared_ptr<Shared>& shared, int index);
 
   std::shared_ptr<Shared> shared_;
   std::vector<std::thread> threads_;
