@@ -21,7 +21,7 @@ void TestFile(FileAccess& files, const Text& path, const FileTests& tests,
               std::vector<uint8_t>& buffer, ReportSink& sink) {
   Result<uint64_t> length = files.FileLength(path);
   if (!length) {
-    if (length.error() != kNotRegularFile) sink.Failed(path, length.error());
+    if (!length.not_regular()) sink.Failed(path, length.error());
     return;
   }
   if (*length >= tests.text_length) {
@@ -36,7 +36,7 @@ void TestContents(FileAccess& files, const Text& path, const FileTests& tests,
   const ContainedText& matcher = *tests.matcher;
   Result<std::unique_ptr<InputFile>> opened = files.OpenRead(path);
   if (!opened) {
-    if (opened.error() != kNotRegularFile) sink.Failed(path, opened.error());
+    if (!opened.not_regular()) sink.Failed(path, opened.error());
     return;
   }
   if (!sink.TakesContents((*opened)->Size())) {
@@ -57,7 +57,7 @@ void TestContents(FileAccess& files, const Text& path, const FileTests& tests,
     Result<size_t> got = file.Read(data + carry, kChunk);
     if (!got) {
       (void)file.Close();
-      if (got.error() != kReadLeft) sink.Failed(path, got.error());
+      if (!got.left_unread()) sink.Failed(path, got.error());
       return;
     }
     const size_t n = carry + *got;
@@ -92,7 +92,7 @@ void ListArchive(FileAccess& files, const Text& path, const FileTests& tests, Re
   if (sink.Stopped()) return;
   Result<std::unique_ptr<InputFile>> opened = files.OpenRead(path);
   if (!opened) {
-    if (opened.error() != kNotRegularFile) sink.FailedOnce(path, opened.error(), false);
+    if (!opened.not_regular()) sink.FailedOnce(path, opened.error(), false);
     return;
   }
   if (!sink.TakesArchive((*opened)->Size())) {
@@ -116,7 +116,7 @@ void ListArchive(FileAccess& files, const Text& path, const FileTests& tests, Re
   });
   Result<void> closed = archive.Close();
   if (!walked) {
-    if (walked.error() != kReadLeft) sink.FailedOnce(path, walked.error(), false);
+    if (!walked.left_unread()) sink.FailedOnce(path, walked.error(), false);
   } else if (!closed) {
     sink.FailedOnce(path, closed.error(), true);
   }
