@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QTranslator>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,11 @@ std::string WorkingDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Asked from a shell, with or without a display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("quorvex " QUORVEX_VERSION);
+    return 0;
+  }
   // Before anything writes a file: under a file size limit a write fails
   // instead of ending the program (the settings file then keeps its old
   // contents).

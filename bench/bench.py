@@ -145,41 +145,18 @@ def prepare_kernel(cache):
 # ------------------------------------------------- quorvex-find's output
 
 
-def cp1252_reverse():
-    table = {}
-    for b in range(256):
-        try:
-            ch = bytes([b]).decode("cp1252")
-        except UnicodeDecodeError:
-            ch = chr(b)  # the five undefined bytes map to the controls of the same code
-        table[ch] = b
-    return table
-
-
-CP1252_BYTES = cp1252_reverse()
-PRIVATE_BACKSLASH = "\uf05c".encode("utf-8")
-
-
-def posix_of_item(item):
-    """quorvex-find's item (drive form, UTF-8, escaped bytes written back as
-    themselves) as (POSIX path bytes, archive entry name bytes or None)."""
-    slash = item.find(b"/")
-    path, entry = (item, None) if slash < 0 else (item[:slash], item[slash + 1:])
-    if len(path) < 3 or path[1:3] != b":\\":
-        raise ValueError(f"not in drive form: {item!r}")
-    drive = path[:1].lower()
-    root = b"/" if drive == b"c" else b"/mnt/" + drive + b"/"
-    posix = root + path[3:].replace(b"\\", b"/").replace(PRIVATE_BACKSLASH, b"\\")
-    if entry is not None:
-        # Each byte of an entry name is one Windows-1252 character in the output.
-        entry = bytes(CP1252_BYTES[ch] for ch in entry.decode("utf-8"))
-    return posix, entry
+def split_record(record):
+    """A record of quorvex-find --posix as (POSIX path bytes, archive entry
+    name bytes or None): an archive entry is ARCHIVE//ENTRY, and a normalised
+    path never holds "//"."""
+    path, sep, entry = record.partition(b"//")
+    return path, (entry if sep else None)
 
 
 class QuorvexRun:
     def __init__(self, qf, args, directory):
-        r = run([qf, "--no-cap", "-0"] + args + [directory], check_codes=(0, 1))
-        self.items = [posix_of_item(x) for x in split_nul(r.stdout)]
+        r = run([qf, "--no-cap", "--posix", "-0"] + args + [directory], check_codes=(0, 1))
+        self.items = [split_record(x) for x in split_nul(r.stdout)]
         lines = [x for x in r.stderr.split(b"\n") if x]
         self.status = lines[-1].decode("utf-8", errors="replace") if lines else ""
         # Error-log lines: item, TAB, message.
@@ -321,7 +298,7 @@ def check_text(checks, qf, label, directory, text, entries):
         # The reference: every file or link to a file that holds a form.
         expected = {x.path for x in files if any_form(x, mode)}
         compare(checks, f"{label}: text {mode} vs reference scan", q_files, expected, {}, {})
-        bad_errors = [e for e in q.errors if posix_of_item(e[0])[0] not in dangling]
+        bad_errors = [e for e in q.errors if split_record(e[0])[0] not in dangling]
         checks.report(f"{label}: text {mode}, error log", not bad_errors,
                       f"{len(q.errors)} lines, all for dangling links" if not bad_errors
                       else f"unexpected: {bad_errors[:5]}")
@@ -573,10 +550,9 @@ def write_results(path, rows, checks, meta, replacements):
         if r.note:
             out.append(f"- {r.group}, {r.label}: {r.note}")
     out.append("\n## Equality checks\n")
-    out.append("Quorvex's results are mapped from drive form back to POSIX paths (`c:\\` is `/`, "
-               "other drives `/mnt/<letter>`, backslashes to slashes, U+F05C to a backslash; "
-               "archive entry names from their Windows-1252 characters back to bytes) and compared "
-               "as sets, archive entries as ordered lists. Where answers legitimately differ, each "
+    out.append("quorvex-find writes its results as POSIX paths (`--posix -0`: the exact bytes of "
+               "each name, an archive entry as ARCHIVE//ENTRY with the entry's stored bytes); they "
+               "are compared as sets, archive entries as ordered lists. Where answers legitimately differ, each "
                "path that differs must belong to its named category, and every path of that "
                "category must differ. The reference scan reads every file once in Python and notes "
                "in which form the text stands in it.\n")

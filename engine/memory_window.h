@@ -1,22 +1,25 @@
 // A window without a screen: the controls the engine reads as plain values,
-// the lists as vectors. quorvex-find and the engine tests use it; observers
-// see each item as it is appended.
+// the lists as vectors, for the engine's tests, the fuzz targets and the
+// benchmarks; observers see each item as it is appended. (quorvex-find
+// streams its results through a window of its own, app/find.)
 #pragma once
 
 #include <array>
 #include <functional>
 #include <vector>
 
-#include "engine/search_window.h"
 #include "base/sorted_queue.h"
 #include "engine/search_texts.h"
+#include "engine/search_window.h"
 
 namespace quorvex {
 
 class HeadlessWindow : public SearchWindow {
  public:
-  HeadlessWindow() { check_[static_cast<int>(CheckBox::kTextCaseSensiv)] = kChecked,
-                     check_[static_cast<int>(CheckBox::kAutoTrack)] = kChecked; }
+  HeadlessWindow() {
+    check_[static_cast<int>(CheckBox::kTextCaseSensiv)] = kChecked,
+    check_[static_cast<int>(CheckBox::kAutoTrack)] = kChecked;
+  }
 
   // The controls.
   Text mask = u"*";
@@ -24,12 +27,10 @@ class HeadlessWindow : public SearchWindow {
   bool results_enabled = false;
   void SetCheck(CheckBox box, int value) { check_[static_cast<int>(box)] = value; }
 
-  // The lists. With keep_results false, List3 only counts its items beyond
-  // the first (a directory search that streams its results needs no copy).
+  // The lists.
   std::vector<Text> list3;
   std::vector<Text> errlog;
   SortedQueue list2;
-  bool keep_results = true;
   int current_result = -1;
   int current_error = -1;
 
@@ -47,27 +48,30 @@ class HeadlessWindow : public SearchWindow {
 
   int ItemCount(ListBox list) override {
     switch (list) {
-      case ListBox::kList3: return keep_results ? static_cast<int>(list3.size()) : result_count_;
-      case ListBox::kErrLog: return static_cast<int>(errlog.size());
-      case ListBox::kList2: return list2.Count();
+      case ListBox::kList3:
+        return static_cast<int>(list3.size());
+      case ListBox::kErrLog:
+        return static_cast<int>(errlog.size());
+      case ListBox::kList2:
+        return list2.Count();
     }
     return 0;
   }
   Text Item(ListBox list, int index) override {
     switch (list) {
-      case ListBox::kList3: return list3.at(static_cast<size_t>(index));
-      case ListBox::kErrLog: return errlog.at(static_cast<size_t>(index));
-      case ListBox::kList2: return index == 0 ? list2.First() : list2.At(index);
+      case ListBox::kList3:
+        return list3.at(static_cast<size_t>(index));
+      case ListBox::kErrLog:
+        return errlog.at(static_cast<size_t>(index));
+      case ListBox::kList2:
+        return index == 0 ? list2.First() : list2.At(index);
     }
     return Text();
   }
   void AddItem(ListBox list, const Text& item) override {
     switch (list) {
       case ListBox::kList3:
-        ++result_count_;
-        // The first item is always kept: a run asks whether it is the
-        // placeholder.
-        if (keep_results || list3.empty()) list3.push_back(item);
+        list3.push_back(item);
         if (on_result && item != texts::kPlaceholder) on_result(item);
         break;
       case ListBox::kErrLog:
@@ -82,10 +86,11 @@ class HeadlessWindow : public SearchWindow {
   void RemoveItem(ListBox list, int index) override {
     switch (list) {
       case ListBox::kList3:
-        --result_count_;
-        if (static_cast<size_t>(index) < list3.size()) list3.erase(list3.begin() + index);
+        list3.erase(list3.begin() + index);
         break;
-      case ListBox::kErrLog: errlog.erase(errlog.begin() + index); break;
+      case ListBox::kErrLog:
+        errlog.erase(errlog.begin() + index);
+        break;
       case ListBox::kList2:
         if (index == 0) {
           (void)list2.TakeFirst();
@@ -97,9 +102,15 @@ class HeadlessWindow : public SearchWindow {
   }
   void ClearItems(ListBox list) override {
     switch (list) {
-      case ListBox::kList3: list3.clear(), result_count_ = 0, current_result = -1; break;
-      case ListBox::kErrLog: errlog.clear(), current_error = -1; break;
-      case ListBox::kList2: list2.Clear(); break;
+      case ListBox::kList3:
+        list3.clear(), current_result = -1;
+        break;
+      case ListBox::kErrLog:
+        errlog.clear(), current_error = -1;
+        break;
+      case ListBox::kList2:
+        list2.Clear();
+        break;
     }
   }
   void SetCurrentItem(ListBox list, int index) override {
@@ -122,7 +133,6 @@ class HeadlessWindow : public SearchWindow {
 
  private:
   std::array<int, 6> check_{};
-  int result_count_ = 0;
 };
 
 }  // namespace quorvex

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +16,7 @@ namespace quorvex {
 namespace {
 
 UINT original_output_page = 0;
+volatile std::sig_atomic_t stop_signal = 0;
 
 void RestoreConsole() { SetConsoleOutputCP(original_output_page); }
 
@@ -22,6 +24,10 @@ bool IsConsole(DWORD which) {
   DWORD mode;
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
+
+// The C runtime resets the handler to the default before it calls it, so a
+// second Ctrl+C ends the program.
+void RecordStop(int signal) { stop_signal = signal; }
 
 }  // namespace
 
@@ -53,8 +59,40 @@ bool ErrorIsTerminal() {
          SetConsoleMode(error, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
-std::filesystem::path PathFromArgument(const std::string& argument) {
-  return std::filesystem::path(WideFromUtf8(argument));
+bool OutputIsTerminal() { return IsConsole(STD_OUTPUT_HANDLE); }
+
+bool OutputAndErrorAreOneFile() {
+  if (IsConsole(STD_OUTPUT_HANDLE) && IsConsole(STD_ERROR_HANDLE)) return true;
+  BY_HANDLE_FILE_INFORMATION out, err;
+  if (!GetFileInformationByHandle(GetStdHandle(STD_OUTPUT_HANDLE), &out) ||
+      !GetFileInformationByHandle(GetStdHandle(STD_ERROR_HANDLE), &err)) {
+    return false;
+  }
+  return out.dwVolumeSerialNumber == err.dwVolumeSerialNumber &&
+         out.nFileIndexHigh == err.nFileIndexHigh && out.nFileIndexLow == err.nFileIndexLow;
+}
+
+int ErrorTerminalColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+std::FILE* OpenInputFile(const std::string& argument) {
+  return _wfopen(WideFromUtf8(argument).c_str(), L"rb");
+}
+
+void CatchStopSignals() {
+  std::signal(SIGINT, RecordStop);
+  std::signal(SIGBREAK, RecordStop);
+}
+
+int StopSignal() { return stop_signal; }
+
+// Windows has no death by a signal; 130 is what a POSIX shell would show.
+void EndBySignal(int) {
+  std::fflush(nullptr);
+  std::_Exit(130);
 }
 
 }  // namespace quorvex

@@ -41,6 +41,14 @@ TEST(QuorvexProgram, StartsAndRunsUntilItIsEnded) {
   EXPECT_EQ(run.err.find("Quorvex:"), std::string::npos) << run.err;
 }
 
+// Asked from a shell, it names its version and opens no window.
+TEST(QuorvexProgram, ShowsItsVersionWithoutAWindow) {
+  const ProgramRun run = RunProgram("/usr/bin/timeout", {"3", QUORVEX_PROGRAM, "--version"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out, "quorvex " QUORVEX_VERSION "\n");
+  EXPECT_EQ(run.err, "");
+}
+
 TEST(QuorvexProgram, ACopyWithOneByteChangedInItsCodeOrDataRefusesToStart) {
   const std::string program = ReadFileBytes(QUORVEX_PROGRAM);
   const size_t block = program.find(std::string(QUORVEX_STAMP_MARKER, integrity::kMarkerSize));

@@ -66,11 +66,31 @@ class InstallTest(DesktopTestCase):
             run = subprocess.run([tool, *args], capture_output=True, text=True, timeout=60)
             self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
 
+    def test_the_manual_pages_and_completions_are_where_man_and_the_shells_look(self):
+        for page in ("quorvex-find", "quorvex"):
+            path = self.installed(f"share/man/man1/{page}.1.gz")
+            run = subprocess.run(["man", "-l", path], capture_output=True, text=True, timeout=30,
+                                 env=dict(os.environ, MANWIDTH="80", LANG="C.UTF-8"))
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn("BESCHREIBUNG", run.stdout)
+        self.installed("share/bash-completion/completions/quorvex-find")
+        self.installed("share/zsh/vendor-completions/_quorvex-find")
+        self.installed("share/fish/vendor_completions.d/quorvex-find.fish")
+        # bash-completion loads a command's file by its name from that folder.
+        bash = os.path.join(self.prefix, "share/bash-completion/completions/quorvex-find")
+        run = subprocess.run(["bash", "-c", f"source '{bash}' && complete -p quorvex-find"],
+                             capture_output=True, text=True, timeout=30)
+        self.assertEqual(run.stdout, "complete -F _quorvex_find quorvex-find\n", run.stderr)
+
     def test_the_installed_programs_run(self):
         finder = self.installed("bin/quorvex-find")
         run = subprocess.run([finder, "--help"], capture_output=True, text=True, timeout=30)
         self.assertEqual(run.returncode, 0)
         self.assertTrue(run.stdout.startswith("Aufruf: quorvex-find"), run.stdout)
+        for program in ("quorvex-find", "quorvex"):
+            run = subprocess.run([self.installed("bin/" + program), "--version"],
+                                 capture_output=True, text=True, timeout=30)
+            self.assertEqual((run.returncode, run.stdout.split(" ")[0]), (0, program))
 
         program = self.installed("bin/quorvex")
         app = self.start(program)  # waits for the caption on the display

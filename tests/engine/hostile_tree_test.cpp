@@ -17,10 +17,10 @@
 #include <functional>
 #include <set>
 
-#include "tests/support/forwarding_file_system.h"
 #include "platform/paths.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/forwarding_file_system.h"
 #include "tests/support/zip_archives.h"
 
 namespace quorvex::testing {
@@ -543,7 +543,8 @@ TEST_F(HostileTree, PathsLongerThanTheSystemAllows) {
   BoundedRun start = RunProgramWithin(kBound, QUORVEX_FIND, {levels.back()});
   EXPECT_TRUE(start.ended);
   EXPECT_EQ(start.exit_status, 2);
-  EXPECT_EQ(start.err, Utf8Encode(texts::kNoDirectory) + "\n");
+  EXPECT_EQ(start.err,
+            "quorvex-find: '" + levels.back() + "': " + Utf8Encode(texts::kNoDirectory) + "\n");
 }
 
 // A directory on tmpfs where there is one: 200 000 files are made in a second.

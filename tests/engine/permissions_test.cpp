@@ -102,7 +102,8 @@ TEST_F(AsNobody, AStartDirectoryThatCannotBeListedFindsNothingAndOneThatCannotBe
   BoundedRun closed = Find({tree.Posix("zu")});
   ASSERT_TRUE(closed.ended);
   EXPECT_EQ(closed.exit_status, 2);
-  EXPECT_EQ(closed.err, Utf8Encode(texts::kNoDirectory) + "\n");
+  EXPECT_EQ(closed.err,
+            "quorvex-find: '" + tree.Posix("zu") + "': " + Utf8Encode(texts::kNoDirectory) + "\n");
 }
 
 }  // namespace

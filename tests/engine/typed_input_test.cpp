@@ -85,7 +85,8 @@ TEST_F(TypedInput, MasksOf260CharactersOfEveryPatternCharacter) {
   // A "[" that never closes is refused before anything is searched.
   BoundedRun open = Find({"-m", std::string(260, '['), tree.root()});
   EXPECT_EQ(open.exit_status, 2);
-  EXPECT_EQ(open.err, Utf8Encode(texts::kBadMask) + "\n");
+  EXPECT_EQ(open.err,
+            "quorvex-find: '" + std::string(260, '[') + "': " + Utf8Encode(texts::kBadMask) + "\n");
 }
 
 TEST_F(TypedInput, MasksThatWouldBacktrackBadlyEndAtOnce) {
@@ -205,7 +206,8 @@ TEST_F(TypedInput, AStartDirectoryOf260Characters) {
   missing.back() = u'_';
   BoundedRun refused = Find({Utf8Encode(missing)});
   EXPECT_EQ(refused.exit_status, 2);
-  EXPECT_EQ(refused.err, Utf8Encode(texts::kNoDirectory) + "\n");
+  EXPECT_EQ(refused.err, "quorvex-find: '" + Utf8Encode(missing) +
+                             "': " + Utf8Encode(texts::kNoDirectory) + "\n");
 }
 
 }  // namespace

@@ -65,16 +65,22 @@ TEST_F(FindExeCommand, FollowsGnuOptionConventionsAndWritesUtf8) {
 TEST_F(FindExeCommand, RefusedStartsAndWrongUsageExitWithTwo) {
   std::string slashed = tree.Posix("sub");
   slashed[2] = '/';  // "c:/Users\...": with a "/" it names no directory
+  // A refused start names what it is about.
+  const auto refusal = [](const std::string& named, const Text& message) {
+    return "quorvex-find: " + (named.empty() ? "" : "'" + named + "': ") + Utf8Encode(message) +
+           "\n";
+  };
   struct Case {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"-m", "", Dir()}, Utf8Encode(texts::kNoMask) + "\n"},
-      {{"-m", "[Z-a]", Dir()}, Utf8Encode(texts::kBadMask) + "\n"},
-      {{Dir() + "\\fehlt\\dir"}, Utf8Encode(texts::kNoDirectory) + "\n"},
-      {{tree.Posix("brief.txt")}, Utf8Encode(texts::kNoDirectory) + "\n"},
-      {{"\\\\server\\share"}, Utf8Encode(texts::kNoDirectory) + "\n"},
-      {{slashed}, Utf8Encode(texts::kNoDirectory) + "\n"},
+      {{"-m", "", Dir()}, refusal("", texts::kNoMask)},
+      {{"-m", "[Z-a]", Dir()}, refusal("[Z-a]", texts::kBadMask)},
+      {{Dir() + "\\fehlt\\dir"}, refusal(Dir() + "\\fehlt\\dir", texts::kNoDirectory)},
+      {{tree.Posix("brief.txt")}, refusal(tree.Posix("brief.txt"), texts::kNoDirectory)},
+      {{"\\\\server\\share"}, refusal("\\\\server\\share", texts::kNoDirectory)},
+      {{slashed}, refusal(slashed, texts::kNoDirectory)},
+      {{"-m", "*", ""}, "quorvex-find: '': " + Utf8Encode(texts::kNoDirectory) + "\n"},
   };
   for (const Case& c : cases) {
     ProgramRun run = Find(c.args);
@@ -83,11 +89,14 @@ TEST_F(FindExeCommand, RefusedStartsAndWrongUsageExitWithTwo) {
     EXPECT_EQ(run.out, "");
   }
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{}, {Dir(), Dir()}, {"--bogus", Dir()}, {"-m"}}) {
+       std::vector<std::vector<std::string>>{{Dir(), Dir()}, {"--bogus", Dir()}, {"-m"}}) {
     ProgramRun run = Find(args);
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_NE(run.err.find("quorvex-find --help"), std::string::npos);
   }
+  EXPECT_EQ(Find({"--mask"}).err,
+            "quorvex-find: Die Option --mask braucht einen Wert.\nMehr dazu mit: quorvex-find "
+            "--help\n");
   ProgramRun help = Find({"--help"});
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_NE(help.out.find("Aufruf: quorvex-find"), std::string::npos);
@@ -148,6 +157,16 @@ TEST_F(FindExeCommand, ItsOutputReadsBackAsTheInputOfASearchWithinResults) {
   tree.Write("Ergebnisse ä.txt", Item("brief.txt") + "\n");
   EXPECT_EQ(Find({"-w", tree.Posix("Ergebnisse ä.txt"), Dir()}).out, Item("brief.txt") + "\n");
   EXPECT_EQ(Find({"-w", tree.Posix("fehlt"), Dir()}).exit_status, 2);
+}
+
+// --posix writes the system's own path, as Windows writes it, and reads back.
+TEST_F(FindExeCommand, PosixOutputIsTheNativePath) {
+  ProgramRun run = Find({"-p", "-m", "brief.txt", Dir()});
+  EXPECT_EQ(run.exit_status, 0);
+  std::string native = Item("brief.txt");
+  native[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(native[0])));
+  EXPECT_EQ(run.out, native + "\n");
+  EXPECT_EQ(Find({"-p", "-w", "-", Dir()}, run.out).out, run.out);
 }
 
 }  // namespace
