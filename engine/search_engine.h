@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/text.h"
 #include "engine/contained_text.h"
 #include "engine/mask_match.h"
-#include "engine/search_window.h"
-#include "base/text.h"
 #include "engine/search_texts.h"
+#include "engine/search_window.h"
 #include "platform/file_system.h"
 
 namespace quorvex {
@@ -22,9 +22,10 @@ inline constexpr int kDefaultCap = 32765;
 // StripNull: the part of s before its first NUL, or s itself.
 Text StripNull(TextView s);
 
-// Steps 4 and 5 of a start: the text to find, lower-cased unless the search
-// is case-sensitive, and its two-byte form (a NUL after every character but
-// the last). The wide form is left alone when the text is empty.
+// The two forms of the text to find that a start prepares
+// (engine/search_start.h): the text, lower-cased unless the search is
+// case-sensitive, and its two-byte form (a NUL after every character but the
+// last). The wide form is left alone when the text is empty.
 void PrepareSearchText(const Text& typed, bool case_sensitive, Text& search_text,
                        Text& search_text_wide);
 

@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "platform/current_directory.h"
 #include "platform/posix/posix_file_system.h"
 #include "tests/support/temp_tree.h"
 
@@ -91,6 +92,60 @@ TEST_F(FileSystemLayer, KeepsACurrentDirectoryPerDrive) {
   EXPECT_EQ(*fs.CurrentDirectory(u'd'), u"d:\\work");  // failures change nothing
   tree.Remove("d-root/work");
   EXPECT_EQ(*fs.CurrentDirectory(u'd'), u"d:\\");  // vanished: back at the root
+}
+
+TEST(DriveLetters, AreReadFromALetterAndAColonAndLowerCased) {
+  const std::pair<const char16_t*, std::optional<char16_t>> cases[] = {
+      {u"D:\\x", u'd'},           {u"d:", u'd'},
+      {u"z: [/mnt/z]", u'z'},     {u"C", std::nullopt},
+      {u"", std::nullopt},        {u"1:\\", std::nullopt},
+      {u"\u00C4:", std::nullopt}, {u"\\\\server\\share", std::nullopt},
+  };
+  for (const auto& [text, letter] : cases) {
+    EXPECT_EQ(DriveLetterOf(text), letter) << ::testing::PrintToString(Text(text));
+  }
+  EXPECT_EQ(LowerDriveLetter(u'Q'), u'q');
+  EXPECT_EQ(LowerDriveLetter(u'q'), u'q');
+  EXPECT_EQ(LowerDriveLetter(u'\u00C4'), u'\u00C4');  // only A to Z
+}
+
+// The working drive, and both directions between drive form and the
+// system's own form, through the interface.
+TEST_F(FileSystemLayer, GivesTheWorkingDriveAndTheSystemsFormOfAPath) {
+  EXPECT_EQ(fs.WorkingDrive(), u'c');  // "/" holds every working directory
+  EXPECT_EQ(*fs.ToSystemPath(u"D:\\work\\a\xF05C"
+                             u"b"),
+            tree.Posix("d-root") + "/work/a\\b");
+  ASSERT_TRUE(fs.MakeCurrent(u"d:\\work"));
+  EXPECT_EQ(*fs.ToSystemPath(u"d:x.txt"), tree.Posix("d-root") + "/work/x.txt");
+  tree.Remove("d-root/work");  // a current directory that vanished: the root
+  EXPECT_EQ(*fs.ToSystemPath(u"d:x.txt"), tree.Posix("d-root") + "/x.txt");
+  EXPECT_FALSE(fs.ToSystemPath(u"q:\\x"));
+  EXPECT_FALSE(fs.ToSystemPath(u"c:\\a/b"));
+
+  EXPECT_EQ(fs.DriveFormOfSystemPath(Utf8Decode(tree.Posix("d-root/work/"))), u"d:\\work");
+  EXPECT_EQ(fs.DriveFormOfSystemPath(u"/usr/./include/.."), u"c:\\usr");
+  for (const char16_t* other : {u"", u"d:\\work", u"work", u"\\\\server\\share"}) {
+    EXPECT_EQ(fs.DriveFormOfSystemPath(other), u"") << ::testing::PrintToString(Text(other));
+  }
+}
+
+TEST_F(FileSystemLayer, ADirectoryCanBeMadeCurrentWhenItCanBeEnteredAndTheCurrentOneStays) {
+  tree.Write("d-root/file", "");
+  ASSERT_TRUE(fs.MakeCurrent(u"d:\\work"));
+  Text saved = u"(untouched)";
+  EXPECT_TRUE(CanBeMadeCurrent(fs, u"d:\\", &saved));
+  EXPECT_EQ(saved, u"d:\\work");
+  EXPECT_EQ(*fs.CurrentDirectory(u'd'), u"d:\\work");
+  for (const char16_t* not_current : {u"d:\\file", u"d:\\missing", u"q:\\", u"e:\\", u""}) {
+    saved = u"(untouched)";
+    EXPECT_FALSE(CanBeMadeCurrent(fs, not_current, &saved))
+        << ::testing::PrintToString(Text(not_current));
+    EXPECT_EQ(*fs.CurrentDirectory(u'd'), u"d:\\work");
+  }
+  EXPECT_EQ(saved, u"(untouched)");  // the drive's current directory could not be read
+  EXPECT_TRUE(CanBeMadeCurrent(fs, u"d:\\", u"d:\\work"));
+  EXPECT_EQ(*fs.CurrentDirectory(u'd'), u"d:\\work");
 }
 
 TEST_F(FileSystemLayer, ReportsFailuresAsErrorNumbers) {

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "window/controls.h"
 #include "window/form1.h"
 #include "window/form1_layout.h"
@@ -183,9 +185,10 @@ class MemoryDriveList : public MemoryControl<DriveListControl> {
   }
   Text Value() const override { return row < 0 ? Text() : lines[static_cast<size_t>(row)]; }
   bool SetDrive(TextView drive) override {
-    if (drive.size() < 2 || drive[1] != u':') return false;
+    const std::optional<char16_t> letter = DriveLetterOf(drive);
+    if (!letter) return false;
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i][0] == LowerChar(drive[0])) {
+      if (lines[i][0] == *letter) {
         Pick(static_cast<int>(i));
         return true;
       }

@@ -7,9 +7,9 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "window/quorvex_icon.xpm"
 #include "toolkit/qt/twips.h"
 #include "window/form1_layout.h"
+#include "window/quorvex_icon.xpm"
 #include "window/window_texts.h"
 
 namespace quorvex {
