@@ -280,6 +280,7 @@ void Form1Window::Dispatch(MSG& message) {
 
 // The loop's end (WM_QUIT) is put back for the loop that runs the program.
 void Form1Window::LetEventsRun() {
+  NativeListBox::RefreshAll();
   MSG message;
   while (!quit_seen_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -294,7 +295,11 @@ void Form1Window::LetEventsRun() {
 int Form1Window::RunMessageLoop() {
   quit_seen_ = false;
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
+  for (;;) {
+    NativeListBox::RefreshAll();  // before the loop waits
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) break;
+    Dispatch(message);
+  }
   return 0;
 }
 

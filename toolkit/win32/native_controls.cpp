@@ -1,7 +1,6 @@
 #include "toolkit/win32/native_controls.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include "platform/paths.h"
@@ -236,10 +235,12 @@ void NativeButton::OnNotify(WORD code) {
 
 void NativeLabel::SetText(const Text& text) {
   SetWindowTextW(window(), Wide(text));
-  if (echo_on_stderr_) {
-    std::fprintf(stderr, "Status: %s\n", Utf8Encode(text).c_str());
-    std::fflush(stderr);
-  }
+  if (!echo_on_stderr_) return;
+  // Straight to the handle: one line, ended by LF alone, in UTF-8.
+  const std::string line = "Status: " + Utf8Encode(text) + "\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
+            nullptr);
 }
 
 bool NativeOptionButton::Selected() const {
@@ -257,18 +258,53 @@ void NativeOptionButton::OnNotify(WORD code) {
 
 // --- List box -------------------------------------------------------------------
 
+namespace {
+std::vector<NativeListBox*>& ListBoxes() {
+  static std::vector<NativeListBox*> lists;
+  return lists;
+}
+}  // namespace
+
+NativeListBox::NativeListBox(HWND window) : NativeControlOf(window) { ListBoxes().push_back(this); }
+
+NativeListBox::~NativeListBox() {
+  std::erase(ListBoxes(), this);
+  Refresh();
+}
+
+void NativeListBox::RefreshAll() {
+  for (NativeListBox* list : ListBoxes()) list->Refresh();
+}
+
+void NativeListBox::Freeze() {
+  if (frozen_) return;
+  frozen_ = true;
+  SendMessageW(window(), WM_SETREDRAW, FALSE, 0);
+}
+
+void NativeListBox::Refresh() {
+  if (!frozen_) return;
+  frozen_ = false;
+  if (!IsWindow(window())) return;
+  SendMessageW(window(), WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(window(), nullptr, TRUE);
+}
+
 void NativeListBox::Append(const Text& item) {
+  Freeze();
   items_.push_back(item);
   SendMessageW(window(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item)));
 }
 
 void NativeListBox::RemoveAt(int row) {
   if (row < 0 || row >= Count()) return;
+  Freeze();
   items_.erase(items_.begin() + row);
   SendMessageW(window(), LB_DELETESTRING, static_cast<WPARAM>(row), 0);
 }
 
 void NativeListBox::Clear() {
+  Freeze();
   items_.clear();
   has_current_ = false;
   SendMessageW(window(), LB_RESETCONTENT, 0, 0);
@@ -283,6 +319,7 @@ int NativeListBox::CurrentRow() const {
 void NativeListBox::MakeCurrent(int row) {
   if (row < 0 || row >= Count()) return;
   has_current_ = true;
+  Freeze();
   SendMessageW(window(), LB_SETCARETINDEX, static_cast<WPARAM>(row), FALSE);
 }
 

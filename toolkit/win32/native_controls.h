@@ -144,9 +144,18 @@ class NativeOptionButton : public NativeControlOf<OptionButtonControl> {
 // LISTBOX with LBS_EXTENDEDSEL. The items are kept here as well, so reading
 // them costs no message. The current item is the list's caret; there is
 // none until an item was made current or the user has touched the list.
+//
+// A search appends tens of thousands of items and makes each one current;
+// drawn one by one (and scrolled to each) they would cost far more than the
+// search. So the list stops drawing at the first change and draws what has
+// changed when events are let run next (RefreshAll), which a search does
+// every few hundred entries and the message loop before it waits.
 class NativeListBox : public NativeControlOf<ListBoxControl> {
  public:
-  using NativeControlOf::NativeControlOf;
+  explicit NativeListBox(HWND window);
+  ~NativeListBox() override;
+  // Every list that has changed since it was last drawn is drawn now.
+  static void RefreshAll();
   int Count() const override { return static_cast<int>(items_.size()); }
   Text ItemAt(int row) const override { return items_[static_cast<size_t>(row)]; }
   void Append(const Text& item) override;
@@ -161,8 +170,12 @@ class NativeListBox : public NativeControlOf<ListBoxControl> {
   bool OnOwnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
 
  private:
+  void Freeze();
+  void Refresh();
+
   std::vector<Text> items_;
   bool has_current_ = false;
+  bool frozen_ = false;
 };
 
 // A LISTBOX outside the visible area that only takes the focus; its items
