@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   }
   quorvex::PosixFileSystem fs;
   quorvex::QtMessageBoxes messages;
-  quorvex::QtDesktopOpener opener;
+  quorvex::QtDesktopOpener opener(&messages);
   quorvex::Form1Window window(fs, messages, opener);
   quorvex::Form1& form = window.logic();
   quorvex::FormSettings settings(form);

@@ -1,6 +1,9 @@
 #include "base/text.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace quorvex {
 namespace {
@@ -30,6 +33,17 @@ const CaseTable& UpperTable() {
   return table;
 }
 
+// The lower-case pairs turned round: (lower case, character), sorted.
+const std::vector<std::pair<char16_t, char16_t>>& ByLowerCase() {
+  static const std::vector<std::pair<char16_t, char16_t>> pairs = [] {
+    std::vector<std::pair<char16_t, char16_t>> out;
+    for (const CasePair& p : kLowerPairs) out.emplace_back(p.to, p.from);
+    std::sort(out.begin(), out.end());
+    return out;
+  }();
+  return pairs;
+}
+
 // 0x80..0x9F of Windows-1252; the undefined five keep their own code.
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -56,6 +70,18 @@ void LowerInPlace(Text& text) {
 Text LowerText(TextView text) {
   Text out(text);
   LowerInPlace(out);
+  return out;
+}
+
+SameLowerCase CharsWithLowerCaseOf(char16_t c) {
+  SameLowerCase out;
+  const char16_t lower = LowerChar(c);
+  out.chars[out.count++] = lower;
+  const auto& pairs = ByLowerCase();
+  auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(lower, char16_t{0}));
+  for (; it != pairs.end() && it->first == lower && out.count < kMaxSameLowerCase; ++it) {
+    out.chars[out.count++] = it->second;
+  }
   return out;
 }
 
@@ -124,10 +150,7 @@ Text CodePage::Decode(std::string_view bytes) const {
   return out;
 }
 
-namespace {
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when it is not valid.
-size_t ValidSequenceLength(std::string_view s, size_t i, char32_t& cp) {
+size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t& cp) {
   const auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
   uint8_t b0 = b(i);
   if (b0 < 0x80) {
@@ -154,8 +177,6 @@ size_t ValidSequenceLength(std::string_view s, size_t i, char32_t& cp) {
   return len;
 }
 
-}  // namespace
-
 Text Utf8Decode(std::string_view bytes) {
   Text out;
   Utf8DecodeInto(bytes, out);
@@ -173,7 +194,7 @@ void Utf8DecodeInto(std::string_view bytes, Text& out) {
       continue;
     }
     char32_t cp;
-    size_t len = ValidSequenceLength(bytes, i, cp);
+    size_t len = Utf8SequenceAt(bytes, i, cp);
     if (len == 0) {
       out.push_back(static_cast<char16_t>(0xDC00 + b0));
       ++i;
@@ -226,7 +247,7 @@ std::string Utf8Encode(TextView text) {
 bool IsValidUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     char32_t cp;
-    size_t len = ValidSequenceLength(bytes, i, cp);
+    size_t len = Utf8SequenceAt(bytes, i, cp);
     if (len == 0) return false;
     i += len;
   }

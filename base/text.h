@@ -19,6 +19,15 @@ char16_t UpperChar(char16_t c);
 Text LowerText(TextView text);
 void LowerInPlace(Text& text);
 
+// Every character whose lower case is c's lower case: that lower case first,
+// then the others in code order (for k: k, K and the Kelvin sign U+212A).
+constexpr size_t kMaxSameLowerCase = 4;
+struct SameLowerCase {
+  size_t count = 0;
+  std::array<char16_t, kMaxSameLowerCase> chars{};
+};
+SameLowerCase CharsWithLowerCaseOf(char16_t c);
+
 // Windows-1252, the program's 8-bit code page. The five bytes it leaves
 // undefined map to the control characters of the same code.
 char16_t Cp1252ToChar(uint8_t byte);
@@ -55,6 +64,10 @@ Text Utf8Decode(std::string_view bytes);
 void Utf8DecodeInto(std::string_view bytes, Text& out);  // reuses out's storage
 std::string Utf8Encode(TextView text);
 bool IsValidUtf8(std::string_view bytes);
+// Length of the well-formed UTF-8 sequence at s[i] (1 for ASCII) and its code
+// point, or 0 when none starts there (a stray byte, an overlong form, a
+// surrogate, a sequence cut off by the end of s).
+size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t& cp);
 
 // ASCII-only convenience for literals built at run time.
 Text AsciiText(std::string_view ascii);

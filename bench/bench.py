@@ -34,6 +34,7 @@ TREE_TEXT = "Zauberwort"  # planted by make_corpus.py
 TREE_MASK = "*.txt"  # the name search; it lists more than 30 000 files
 KERNEL_TEXT = "Torvalds"  # in about 600 of the kernel's 80 000 files
 KERNEL_MASK = "*.c"
+CRAFTED_TEXT = "ab" * 64 + "ba"  # make_crafted.py's text, 130 characters
 LIST_CAP = 32765  # the window keeps this limit of List3
 
 # The window row: bench/window_bench.cpp, built with the window, runs the
@@ -117,6 +118,15 @@ def prepare_big_zip(cache):
     made = prepare_stamped(target, file_digest(script), make)
     log(("made" if made else "reusing"), "100 000-entry archive", target)
     return target, os.path.join(target, "gross.zip")
+
+
+def prepare_crafted(cache):
+    target = os.path.join(cache, "gebaut")
+    script = os.path.join(HERE, "make_crafted.py")
+    made = prepare_stamped(target, file_digest(script),
+                           lambda tmp: run([sys.executable, script, tmp]))
+    log(("made" if made else "reusing"), "crafted input", target)
+    return target
 
 
 def prepare_kernel(cache):
@@ -338,6 +348,15 @@ def check_text(checks, qf, label, directory, text, entries):
     })
 
 
+def check_crafted(checks, qf, directory):
+    q = QuorvexRun(qf, ["-r", "-i", "-t", CRAFTED_TEXT], directory)
+    grep = set(split_nul(run(["grep", "-rliFZ", CRAFTED_TEXT, directory], (0, 1)).stdout))
+    compare(checks, "crafted: text ci vs grep -rliF", q.files(), grep, {}, {})
+    expected = {os.path.join(os.fsencode(directory), b"mit.txt")}
+    checks.report("crafted: only the file that holds the text", q.files() == expected,
+                  f"{len(q.files())} file(s)")
+
+
 def unzip_entries(path):
     r = run(["unzip", "-Z1", path], check_codes=None)
     return r.returncode, [x for x in r.stdout.split(b"\n") if x]
@@ -432,7 +451,7 @@ def peak_memory(argv, workdir):
     return int(m.group(1)) if m else None
 
 
-def make_rows(qf, tree, kernel, big_dir, big_zip):
+def make_rows(qf, tree, kernel, big_dir, big_zip, crafted):
     rows = []
 
     def qcmd(*args):
@@ -460,6 +479,11 @@ def make_rows(qf, tree, kernel, big_dir, big_zip):
         text_rows("kernel", kernel, KERNEL_TEXT)
     rows.append(Row("archive", "listing 100 000 entries", qcmd("-z", "-m", "*", big_dir),
                     ["unzip", "-Z1", big_zip], 1.0))
+    # Linear in the worst case: a search that checked every candidate from its
+    # start would take about 65 times as long as one pass.
+    rows.append(Row("crafted", "contained text, ignoring case, 130 characters whose prefixes recur",
+                    qcmd("-r", "-i", "-t", CRAFTED_TEXT, crafted),
+                    ["grep", "-rliF", CRAFTED_TEXT, crafted], 2.0))
     return rows
 
 
@@ -609,6 +633,7 @@ def main():
 
     tree = prepare_tree(cache)
     big_dir, big_zip = prepare_big_zip(cache)
+    crafted = prepare_crafted(cache)
     kernel = None if a.skip_kernel else prepare_kernel(cache)
 
     checks = Checks()
@@ -618,6 +643,7 @@ def main():
     check_archives_in_tree(checks, qf, "tree", tree)
     check_text(checks, qf, "tree", tree, TREE_TEXT, scan(tree, TREE_TEXT))
     check_big_zip(checks, qf, big_dir, big_zip)
+    check_crafted(checks, qf, crafted)
     if kernel:
         check_names(checks, qf, "kernel", kernel, KERNEL_MASK)
         check_text(checks, qf, "kernel", kernel, KERNEL_TEXT, scan(kernel, KERNEL_TEXT))
@@ -626,17 +652,20 @@ def main():
 
     load_before = os.getloadavg()[0]
     with tempfile.TemporaryDirectory() as workdir:
-        rows = make_rows(qf, tree, kernel, big_dir, big_zip)
+        rows = make_rows(qf, tree, kernel, big_dir, big_zip, crafted)
         time_rows(rows, runs, 2, workdir)
         rows.append(window_row(os.path.dirname(qf), qf, tree, runs, workdir))
 
     corpora = [f"tree: `make_corpus.py`, {tree_summary(tree)}, text `{TREE_TEXT}`",
-               f"archive: `make_big_zip.py`, 100 000 entries streamed (data descriptors)"]
+               f"archive: `make_big_zip.py`, 100 000 entries streamed (data descriptors)",
+               "crafted: `make_crafted.py`, 53 MB of `aB` repeated and 5 MB of `ab` repeated "
+               "that end in `Ba`, text `(ab)^64 ba`, 130 characters"]
     if kernel:
         corpora.append(f"kernel: {os.path.basename(kernel)} from Debian's linux-source, "
                        f"{tree_summary(kernel)}, text `{KERNEL_TEXT}`")
     replacements = [(qf, "quorvex-find"), (os.path.join(os.path.dirname(qf), WINDOW_BENCH), WINDOW_BENCH),
-                    (tree, "$TREE"), (big_dir, "$ARCHIVE_DIR"),
+                    (tree, "$TREE"), (big_dir, "$ARCHIVE_DIR"), (crafted, "$CRAFTED"),
+                    (CRAFTED_TEXT, "'(ab)^64 ba'"),
                     (big_zip, "$ARCHIVE")]
     if kernel:
         replacements.append((kernel, "$KERNEL"))

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "base/code_page.h"
 
@@ -13,6 +15,18 @@ namespace quorvex {
 namespace {
 
 #include "engine/byte_ranks.inc"
+
+// A UTF-8 sequence reaches at most this many bytes beyond any byte of its own.
+constexpr size_t kNeighbours = 3;
+// Work of the checks per byte of a piece (compared bytes and characters)
+// beyond which the piece is searched again by the linear matcher: ordinary
+// files stay far below it, crafted ones (a long text whose every prefix
+// recurs) reach it early.
+constexpr size_t kWorkPerByte = 2;
+constexpr size_t kWorkBase = 4096;
+// The linear matcher's character for a byte that is no UTF-8: beyond every
+// code point.
+constexpr char32_t kStrayToken = 0x110000;
 
 struct ByteTables {
   std::array<uint8_t, 256> lower;
@@ -30,12 +44,37 @@ const ByteTables& Tables() {
   return tables;
 }
 
-std::array<uint8_t, 4> EncodeOne(char16_t c, uint8_t& length) {
-  std::string s = Utf8Encode(TextView(&c, 1));
-  std::array<uint8_t, 4> out{};
-  length = static_cast<uint8_t>(s.size());
-  std::memcpy(out.data(), s.data(), s.size());
-  return out;
+// For each prefix of p, the length of its longest proper prefix that is also
+// its suffix (the failure function of Knuth, Morris and Pratt).
+template <typename T>
+std::vector<uint32_t> FailureFunction(const std::vector<T>& p) {
+  std::vector<uint32_t> next(p.size(), 0);
+  uint32_t k = 0;
+  for (size_t i = 1; i < p.size(); ++i) {
+    while (k > 0 && p[i] != p[k]) k = next[k - 1];
+    if (p[i] == p[k]) ++k;
+    next[i] = k;
+  }
+  return next;
+}
+
+// Calls hit(end) for every end of an occurrence of p in the sequence that
+// at(i) gives for i in [0, n), until hit returns true; whether one did.
+template <typename T, typename At, typename Hit>
+bool EachOccurrence(const std::vector<T>& p, const std::vector<uint32_t>& next, size_t n, At at,
+                    Hit hit) {
+  if (p.empty()) return false;
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const T c = at(i);
+    while (k > 0 && p[k] != c) k = next[k - 1];
+    if (p[k] == c) ++k;
+    if (k == p.size()) {
+      if (hit(i + 1)) return true;
+      k = next[k - 1];
+    }
+  }
+  return false;
 }
 
 // Position of the first byte at or after p that is one of the set, or end.
@@ -70,139 +109,411 @@ const uint8_t* FindAnyOf(const uint8_t* p, const uint8_t* end, const std::vector
 
 uint8_t LowerCodePageByte(uint8_t b) { return Tables().lower[b]; }
 
+// One piece of a file as Found sees it.
+struct ContainedText::Piece {
+  const uint8_t* data;
+  size_t n;
+  bool at_file_start;
+  bool at_file_end;
+
+  // Whether data[start, end) has its neighbours here, so that it can be told
+  // whether its bytes belong to UTF-8 sequences.
+  bool Decidable(size_t start, size_t end) const {
+    return (at_file_start || start >= kNeighbours) && (at_file_end || end + kNeighbours <= n);
+  }
+
+  // Whether the byte at q belongs to a well-formed UTF-8 sequence of two or
+  // more bytes.
+  bool InSequence(size_t q) const {
+    if (data[q] < 0x80) return false;
+    const std::string_view s(reinterpret_cast<const char*>(data), n);
+    for (size_t back = 0; back <= kNeighbours && back <= q; ++back) {
+      char32_t cp = 0;
+      const size_t length = Utf8SequenceAt(s, q - back, cp);
+      if (length >= 2 && length > back) return true;
+      // A byte that is no continuation byte ends the look back: no sequence
+      // that begins before it reaches past it.
+      if (back > 0 && (data[q - back] & 0xC0) != 0x80) break;
+    }
+    return false;
+  }
+
+  // Moves pos over one character of the UTF-8 form that begins there.
+  bool Forward(const Utf8Element& u, size_t& pos) const {
+    if (u.stray) {
+      if (pos >= n || data[pos] != u.variants[0].bytes[0] || InSequence(pos)) return false;
+      ++pos;
+      return true;
+    }
+    for (size_t v = 0; v < u.count; ++v) {
+      const Utf8Element::Bytes& b = u.variants[v];
+      if (b.length <= n - pos && std::memcmp(data + pos, b.bytes.data(), b.length) == 0) {
+        pos += b.length;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Moves pos back over one character of the UTF-8 form that ends there.
+  bool Backward(const Utf8Element& u, size_t& pos) const {
+    if (u.stray) {
+      if (pos == 0 || data[pos - 1] != u.variants[0].bytes[0] || InSequence(pos - 1)) return false;
+      --pos;
+      return true;
+    }
+    for (size_t v = 0; v < u.count; ++v) {
+      const Utf8Element::Bytes& b = u.variants[v];
+      if (b.length <= pos && std::memcmp(data + pos - b.length, b.bytes.data(), b.length) == 0) {
+        pos -= b.length;
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
 ContainedText::ContainedText(TextView search_text, bool case_sensitive)
     : case_sensitive_(case_sensitive), lower_(Tables().lower.data()) {
-  const ByteTables& t = Tables();
   Text text(search_text);
   if (!case_sensitive_) LowerInPlace(text);
   if (text.empty()) return;
+  const bool single_is_ascii = BuildSingle(text);
+  const bool text_beyond_ascii = BuildUtf8(text);
+  // For an ASCII text, whose single-byte form finds every occurrence in ASCII,
+  // the UTF-8 form only has to find those with a variant beyond it.
+  const bool utf8_beyond_ascii_only =
+      has_utf8_ && !text_beyond_ascii && has_single_ && single_is_ascii;
 
-  has_single_ = true;
-  const CodePage& page = SystemCodePage();
-  for (char16_t c : text) {
-    int b = page.ToByte(c);
-    if (b < 0) has_single_ = false;
-    single_.push_back(static_cast<uint8_t>(b < 0 ? 0 : b));
-  }
-  has_utf8_ = std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
-
-  size_t longest = has_single_ ? 2 * single_.size() - 1 : 0;
+  size_t longest = has_single_ ? wide_.size() : 0;
   if (has_utf8_) {
     size_t bytes = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-      Utf8Char u{};
-      char16_t c = text[i];
-      bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                  text[i + 1] < 0xE000;
-      if (pair) {
-        std::string s = Utf8Encode(text.substr(i, 2));
-        u.length = static_cast<uint8_t>(s.size());
-        std::memcpy(u.bytes[0].data(), s.data(), s.size());
-        u.alternatives = 1;
-        ++i;
-      } else {
-        u.bytes[0] = EncodeOne(c, u.length);
-        u.alternatives = 1;
-        if (!case_sensitive_) {
-          uint8_t up_length = 0;
-          char16_t up = UpperChar(c);
-          std::array<uint8_t, 4> upper = EncodeOne(up, up_length);
-          if (up != c && up_length == u.length) {
-            u.bytes[1] = upper;
-            u.alternatives = 2;
-          }
-        }
-      }
-      bytes += u.length;
-      utf8_.push_back(u);
+    for (const Utf8Element& u : utf8_) {
+      uint8_t most = 0;
+      for (size_t v = 0; v < u.count; ++v) most = std::max(most, u.variants[v].length);
+      bytes += most;
     }
     longest = std::max(longest, bytes);
   }
-  carry_ = longest - 1;
+  // A hit decided by its neighbours must lie whole, with them, in one piece:
+  // one that the piece before leaves undecided starts at least kNeighbours
+  // bytes into the next.
+  const bool needs_neighbours = single_beyond_ascii_ || utf8_has_stray_;
+  carry_ = longest - 1 + (needs_neighbours ? 2 * kNeighbours + 1 : 0);
 
   if (has_single_) {
-    // Anchor on the byte least likely to occur; ignoring case, every byte
-    // that lower-cases to it is a candidate.
-    int best = 1 << 30;
-    for (size_t i = 0; i < single_.size(); ++i) {
-      int score = 0;
-      for (int b = 0; b < 256; ++b) {
-        bool member = case_sensitive_ ? b == single_[i] : t.lower[b] == single_[i];
-        if (member) score += kByteRank[b] + 1;
-      }
-      if (score < best) best = score, anchor_ = i;
-    }
-    for (int b = 0; b < 256; ++b) {
-      bool member = case_sensitive_ ? b == single_[anchor_] : t.lower[b] == single_[anchor_];
-      if (member) anchor_role_[b] |= kAnchorsSingle;
-    }
+    single_next_ = FailureFunction(single_);
+    wide_next_ = FailureFunction(wide_);
+    AnchorSingle();
   }
   if (has_utf8_) {
-    const Utf8Char& first = utf8_.front();
-    for (int a = 0; a < first.alternatives; ++a) anchor_role_[first.bytes[a][0]] |= kAnchorsUtf8;
+    utf8_next_ = FailureFunction(utf8_tokens_);
+    AnchorUtf8(utf8_beyond_ascii_only);
   }
   for (int b = 0; b < 256; ++b) {
     if (anchor_role_[b]) anchor_bytes_.push_back(static_cast<uint8_t>(b));
   }
 }
 
-bool ContainedText::SingleAt(const uint8_t* data, size_t n, size_t start) const {
-  if (start + single_.size() > n) return false;
-  if (case_sensitive_) return std::memcmp(data + start, single_.data(), single_.size()) == 0;
-  const uint8_t* lower = lower_;
+bool ContainedText::BuildSingle(const Text& text) {
+  has_single_ = true;
+  const CodePage& page = SystemCodePage();
+  bool ascii = true;
+  for (char16_t c : text) {
+    int b = page.ToByte(c);
+    if (b < 0) has_single_ = false;
+    single_.push_back(static_cast<uint8_t>(b < 0 ? 0 : b));
+    ascii = ascii && b == c && c < 0x80;
+  }
   for (size_t i = 0; i < single_.size(); ++i) {
+    wide_.push_back(single_[i]);
+    if (i + 1 < single_.size()) wide_.push_back(0);
+  }
+  if (has_single_) {
+    std::array<bool, 256> in_text{};
+    for (uint8_t b : single_) in_text[b] = true;
+    for (int b = 0x80; b < 256; ++b) {
+      single_beyond_ascii_ = single_beyond_ascii_ || in_text[Fold(static_cast<uint8_t>(b))];
+    }
+  }
+  return ascii;
+}
+
+ContainedText::Utf8Element ContainedText::Utf8ElementAt(const Text& text, size_t& i) const {
+  const char16_t c = text[i];
+  Utf8Element u;
+  const auto add = [&u](TextView chars) {
+    const std::string s = Utf8Encode(chars);
+    Utf8Element::Bytes& b = u.variants[u.count++];
+    b.length = static_cast<uint8_t>(s.size());
+    std::memcpy(b.bytes.data(), s.data(), s.size());
+  };
+  const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                    text[i + 1] < 0xE000;
+  if (pair) {
+    add(TextView(text).substr(i, 2));
+    u.token = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    ++i;
+  } else if (c >= 0xDC80 && c < 0xDD00) {  // an escaped byte: that byte itself
+    u.stray = true;
+    u.count = 1;
+    u.variants[0].length = 1;
+    u.variants[0].bytes[0] = static_cast<uint8_t>(c - 0xDC00);
+    u.token = kStrayToken + (c - 0xDC00);
+  } else if (c >= 0xD800 && c < 0xE000) {  // a lone surrogate is written as U+FFFD
+    const char16_t replacement = 0xFFFD;
+    add(TextView(&replacement, 1));
+    u.token = replacement;
+  } else {
+    SameLowerCase same;
+    same.chars[same.count++] = c;
+    if (!case_sensitive_) same = CharsWithLowerCaseOf(c);
+    for (size_t v = 0; v < same.count; ++v) add(TextView(&same.chars[v], 1));
+    u.token = case_sensitive_ ? c : LowerChar(c);
+  }
+  return u;
+}
+
+bool ContainedText::BuildUtf8(const Text& text) {
+  bool text_beyond_ascii = false;
+  bool variants_beyond_ascii = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    text_beyond_ascii = text_beyond_ascii || text[i] >= 0x80;
+    Utf8Element u = Utf8ElementAt(text, i);
+    for (size_t v = 0; v < u.count; ++v) {
+      variants_beyond_ascii = variants_beyond_ascii || u.variants[v].bytes[0] >= 0x80;
+    }
+    utf8_has_stray_ = utf8_has_stray_ || u.stray;
+    utf8_tokens_.push_back(u.token);
+    utf8_.push_back(u);
+  }
+  has_utf8_ = text_beyond_ascii || variants_beyond_ascii;
+  if (!has_utf8_) utf8_.clear(), utf8_tokens_.clear();
+  return text_beyond_ascii;
+}
+
+void ContainedText::AnchorSingle() {
+  // Anchor on the byte least likely to occur; ignoring case, every byte that
+  // lower-cases to it is a candidate.
+  int best = 1 << 30;
+  for (size_t i = 0; i < single_.size(); ++i) {
+    int score = 0;
+    for (int b = 0; b < 256; ++b) {
+      if (Fold(static_cast<uint8_t>(b)) == single_[i]) score += kByteRank[b] + 1;
+    }
+    if (score < best) best = score, anchor_ = i;
+  }
+  for (int b = 0; b < 256; ++b) {
+    if (Fold(static_cast<uint8_t>(b)) == single_[anchor_]) anchor_role_[b] |= kAnchorsSingle;
+  }
+}
+
+size_t ContainedText::RarestUtf8Character() const {
+  // Candidates of up to four bytes in all are sought four at a time, so a
+  // character that keeps them within four comes first.
+  size_t single_bytes = 0;
+  for (int b = 0; b < 256; ++b) single_bytes += anchor_role_[b] != 0;
+  int best = 1 << 30;
+  size_t rarest = 0;
+  for (size_t k = 0; k < utf8_.size(); ++k) {
+    std::array<bool, 256> seen{};
+    int score = 0;
+    size_t bytes = single_bytes;
+    for (size_t v = 0; v < utf8_[k].count; ++v) {
+      const uint8_t first = utf8_[k].variants[v].bytes[0];
+      if (!seen[first]) score += kByteRank[first] + 1, bytes += anchor_role_[first] == 0;
+      seen[first] = true;
+    }
+    if (bytes > 4) score += 1 << 20;
+    if (score < best) best = score, rarest = k;
+  }
+  return rarest;
+}
+
+void ContainedText::AnchorUtf8(bool beyond_ascii_only) {
+  // The UTF-8 form anchors on the first byte of its rarest character's
+  // variants, or for an ASCII text on those of every variant beyond ASCII.
+  std::vector<std::pair<uint8_t, uint32_t>> anchors;
+  if (beyond_ascii_only) {
+    for (size_t k = 0; k < utf8_.size(); ++k) {
+      for (size_t v = 0; v < utf8_[k].count; ++v) {
+        const Utf8Element::Bytes& b = utf8_[k].variants[v];
+        if (b.length > 1) anchors.emplace_back(b.bytes[0], static_cast<uint32_t>(k));
+      }
+    }
+  } else {
+    const size_t rarest = RarestUtf8Character();
+    for (size_t v = 0; v < utf8_[rarest].count; ++v) {
+      anchors.emplace_back(utf8_[rarest].variants[v].bytes[0], static_cast<uint32_t>(rarest));
+    }
+  }
+  std::sort(anchors.begin(), anchors.end());
+  anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
+  for (const auto& [byte, k] : anchors) {
+    std::pair<uint32_t, uint32_t>& range = utf8_anchor_range_[byte];
+    if (range.first == range.second) {
+      range.first = range.second = static_cast<uint32_t>(utf8_anchors_.size());
+    }
+    utf8_anchors_.push_back(k);
+    ++range.second;
+    anchor_role_[byte] |= kAnchorsUtf8;
+  }
+}
+
+bool ContainedText::SingleAt(const uint8_t* data, size_t n, size_t start, size_t& work) const {
+  const size_t m = single_.size();
+  if (start + m > n) return false;
+  if (case_sensitive_) {
+    work += m;
+    return std::memcmp(data + start, single_.data(), m) == 0;
+  }
+  const uint8_t* lower = lower_;
+  for (size_t i = 0; i < m; ++i) {
+    ++work;
     if (lower[data[start + i]] != single_[i]) return false;
   }
   return true;
 }
 
-bool ContainedText::WideAt(const uint8_t* data, size_t n, size_t start) const {
-  if (start + 2 * single_.size() - 1 > n) return false;
-  const uint8_t* lower = lower_;
-  for (size_t i = 0; i < single_.size(); ++i) {
-    uint8_t b = data[start + 2 * i];
-    if ((case_sensitive_ ? b : lower[b]) != single_[i]) return false;
-    if (i + 1 < single_.size() && data[start + 2 * i + 1] != 0) return false;
+bool ContainedText::WideAt(const uint8_t* data, size_t n, size_t start, size_t& work) const {
+  if (start + wide_.size() > n) return false;
+  for (size_t i = 0; i < wide_.size(); ++i) {
+    ++work;
+    if (Fold(data[start + i]) != wide_[i]) return false;
   }
   return true;
 }
 
-bool ContainedText::Utf8At(const uint8_t* data, size_t n, size_t start) const {
-  size_t pos = start;
-  for (const Utf8Char& u : utf8_) {
-    if (pos + u.length > n) return false;
-    bool fits = false;
-    for (int a = 0; a < u.alternatives && !fits; ++a) {
-      fits = std::memcmp(data + pos, u.bytes[a].data(), u.length) == 0;
-    }
-    if (!fits) return false;
-    pos += u.length;
+bool ContainedText::Utf8Around(const Piece& piece, size_t at, size_t element, size_t& start,
+                               size_t& end, size_t& work) const {
+  size_t pos = at;
+  for (size_t k = element; k < utf8_.size(); ++k) {
+    ++work;
+    if (!piece.Forward(utf8_[k], pos)) return false;
+  }
+  size_t back = at;
+  for (size_t k = element; k-- > 0;) {
+    ++work;
+    if (!piece.Backward(utf8_[k], back)) return false;
+  }
+  start = back;
+  end = pos;
+  return true;
+}
+
+bool ContainedText::SingleHitCounts(const Piece& piece, size_t start, size_t end,
+                                    size_t& work) const {
+  if (!single_beyond_ascii_) return true;
+  const bool decidable = piece.Decidable(start, end);
+  work += end - start;
+  for (size_t q = start; q < end; ++q) {
+    if (piece.data[q] >= 0x80 && (!decidable || piece.InSequence(q))) return false;
   }
   return true;
 }
 
-bool ContainedText::Found(const uint8_t* data, size_t n) const {
-  if (!Possible()) return false;
+bool ContainedText::Found(const uint8_t* data, size_t n, bool at_file_start,
+                          bool at_file_end) const {
+  if (!Possible() || n == 0) return false;
+  const Piece piece{data, n, at_file_start, at_file_end};
+  const size_t allowance = kWorkPerByte * n + kWorkBase;
+  size_t work = 0;
+  const size_t m = single_.size();
   const uint8_t* end = data + n;
   for (const uint8_t* p = data; p < end; ++p) {
     p = FindAnyOf(p, end, anchor_bytes_, anchor_role_);
     if (p == end) break;
     const auto at = static_cast<size_t>(p - data);
-    uint8_t role = anchor_role_[*p];
+    const uint8_t role = anchor_role_[*p];
+    ++work;
     if (role & kAnchorsSingle) {
       // Cheap looks first: the byte after the anchor in each form.
       const size_t after = at + 1;
-      const bool last = anchor_ + 1 == single_.size();
+      const bool last = anchor_ + 1 == m;
       if (at >= anchor_ && (last || (after < n && Fold(data[after]) == single_[anchor_ + 1])) &&
-          SingleAt(data, n, at - anchor_)) {
+          SingleAt(data, n, at - anchor_, work) &&
+          SingleHitCounts(piece, at - anchor_, at - anchor_ + m, work)) {
         return true;
       }
       if (at >= 2 * anchor_ && (last || (after < n && data[after] == 0)) &&
-          WideAt(data, n, at - 2 * anchor_)) {
+          WideAt(data, n, at - 2 * anchor_, work) &&
+          SingleHitCounts(piece, at - 2 * anchor_, at - 2 * anchor_ + wide_.size(), work)) {
         return true;
       }
     }
-    if ((role & kAnchorsUtf8) && Utf8At(data, n, at)) return true;
+    if (role & kAnchorsUtf8) {
+      const auto [first, stop] = utf8_anchor_range_[*p];
+      for (uint32_t k = first; k < stop; ++k) {
+        size_t start = 0, finish = 0;
+        if (Utf8Around(piece, at, utf8_anchors_[k], start, finish, work) &&
+            (!utf8_has_stray_ || piece.Decidable(start, finish))) {
+          return true;
+        }
+      }
+    }
+    if (work > allowance) return FoundLinear(data, n, at_file_start, at_file_end);
+  }
+  return false;
+}
+
+bool ContainedText::FoundLinear(const uint8_t* data, size_t n, bool at_file_start,
+                                bool at_file_end) const {
+  if (!Possible() || n == 0) return false;
+  const Piece piece{data, n, at_file_start, at_file_end};
+  // One pass of UTF-8 decoding: how many bytes before each position belong to
+  // a well-formed multi-byte sequence and how many lie beyond ASCII, and the
+  // characters for the UTF-8 form (lower-cased when ignoring case; a byte
+  // that is no UTF-8 stands for itself, apart from every code point).
+  const bool neighbours = single_beyond_ascii_;
+  std::vector<uint32_t> in_sequence(neighbours ? n + 1 : 0), beyond_ascii(neighbours ? n + 1 : 0);
+  std::vector<char32_t> chars;
+  std::vector<uint32_t> char_start;
+  if (neighbours || has_utf8_) {
+    const std::string_view s(reinterpret_cast<const char*>(data), n);
+    for (size_t q = 0; q < n;) {
+      char32_t cp = data[q];
+      const size_t length = data[q] < 0x80 ? 1 : Utf8SequenceAt(s, q, cp);
+      if (has_utf8_) {
+        char_start.push_back(static_cast<uint32_t>(q));
+        if (length == 0) {
+          chars.push_back(kStrayToken + data[q]);
+        } else {
+          chars.push_back(!case_sensitive_ && cp < 0x10000 ? LowerChar(static_cast<char16_t>(cp))
+                                                           : cp);
+        }
+      }
+      const size_t step = std::max<size_t>(length, 1);
+      for (size_t k = q; neighbours && k < q + step; ++k) {
+        in_sequence[k + 1] = in_sequence[k] + (length >= 2);
+        beyond_ascii[k + 1] = beyond_ascii[k] + (data[k] >= 0x80);
+      }
+      q += step;
+    }
+    char_start.push_back(static_cast<uint32_t>(n));
+  }
+
+  const auto counts = [&](size_t end, size_t length) {
+    if (!neighbours) return true;
+    const size_t start = end - length;
+    if (beyond_ascii[end] == beyond_ascii[start]) return true;
+    return piece.Decidable(start, end) && in_sequence[end] == in_sequence[start];
+  };
+  const auto folded = [&](size_t i) { return Fold(data[i]); };
+  if (has_single_) {
+    if (EachOccurrence(single_, single_next_, n, folded,
+                       [&](size_t end) { return counts(end, single_.size()); }) ||
+        EachOccurrence(wide_, wide_next_, n, folded,
+                       [&](size_t end) { return counts(end, wide_.size()); })) {
+      return true;
+    }
+  }
+  if (has_utf8_) {
+    const size_t length = utf8_tokens_.size();
+    return EachOccurrence(
+        utf8_tokens_, utf8_next_, chars.size(), [&](size_t i) { return chars[i]; },
+        [&](size_t end) {
+          return !utf8_has_stray_ || piece.Decidable(char_start[end - length], char_start[end]);
+        });
   }
   return false;
 }

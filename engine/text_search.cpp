@@ -23,6 +23,7 @@ void SearchEngine::SucheDrinnen(const Text& dat) {
   read_buffer_.resize(carry_max + kChunk);
   uint8_t* buffer = read_buffer_.data();
   size_t carry = 0;
+  bool dropped = false;  // whether bytes before the buffer's first were read
   bool found = false;
   for (;;) {
     Result<size_t> got = file.Read(buffer + carry, kChunk);
@@ -32,13 +33,16 @@ void SearchEngine::SucheDrinnen(const Text& dat) {
       return;
     }
     const size_t n = carry + *got;
-    if (*got > 0 && matcher.Found(buffer, n)) {
+    const bool last = *got == 0 || file.AtEnd();
+    // An empty read after the carry still decides what waited for the end.
+    if ((*got > 0 || (last && carry > 0)) && matcher.Found(buffer, n, !dropped, last)) {
       found = true;
       break;
     }
-    if (*got == 0 || file.AtEnd()) break;
+    if (last) break;
     const size_t keep = std::min(carry_max, n);
     std::memmove(buffer, buffer + n - keep, keep);
+    dropped = dropped || keep < n;
     carry = keep;
   }
   Result<void> closed = file.Close();

@@ -61,6 +61,19 @@ TEXTS = [
     text_case("\U0001f600", "la \U0001f600 la".encode("utf-8"), split=5),
     text_case("a", utf16le("a"), split=1),
     text_case("abc\u0131", "ABCI".encode("utf-8")),
+    # Case variants of another length, and a lower case that is not the text's.
+    text_case("stra\u00dfe", "HAUPTSTRA\u1e9eE".encode("utf-8"), split=10),
+    text_case("istanbul", "\u0130stanbul".encode("utf-8")),
+    text_case("5 k", "5 \u212a".encode("utf-8"), split=3),
+    text_case("\u2c65x", "\u023ax".encode("utf-8")),
+    text_case("\u00b5m", "x \u039cm".encode("utf-8")),
+    # Single-byte hits inside another character's UTF-8, near a split.
+    text_case("\u20ac", "Er sagte \u201eZitat\u201c".encode("utf-8"), split=10),
+    text_case("\u00e4", "\u4e2d\u6587".encode("utf-8"), split=1),
+    text_case("\u00e4", b"B\xe4ren", split=2),
+    text_case(b"\xe4", "\u4e2d".encode("utf-8") + b" \xe4", split=3),
+    # Crafted: every prefix of the text recurs.
+    text_case("ab" * 20 + "ba", b"aB" * 400 + b"Ba", split=500),
 ]
 for i, data in enumerate(TEXTS):
     write("contained_text", f"seed-{i:02}", data)

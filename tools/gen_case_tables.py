@@ -7,9 +7,16 @@ import unicodedata
 
 
 def simple(c, full):
+    """The simple mapping, which Python does not expose, from the full one."""
     if c == "\u0130" and full is str.lower:
         return "i"  # the only BMP character whose full lower case is two characters
     m = full(c)
+    if len(m) != 1 and full is str.upper:
+        # Where the full upper case is longer (a Greek letter with iota
+        # subscript: U+1F80 is U+1F08 U+0399), the simple one is the title
+        # case, a single character (U+1F88); for the others (U+00DF, U+FB00)
+        # there is none.
+        m = c.title()
     return m if len(m) == 1 and ord(m) < 0x10000 else c
 
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -20,6 +21,12 @@
 #include "base/text.h"
 
 namespace quorvex {
+
+// Raises an event: runs its handler when one is set.
+template <class Event, class... Args>
+void Raise(const Event& event, Args&&... args) {
+  if (event) event(std::forward<Args>(args)...);
+}
 
 // What every visible control can do.
 class Control {

@@ -103,6 +103,13 @@ class Form1 : public SearchWindow {
   void SyncFromVerz();
   // 0: the searching state; any other value: idle.
   void Buttons(const int16_t& l);
+  // Top first, then left: half the screen less half the window's outer
+  // size. The load runs it before the window is shown; a toolkit whose
+  // frame comes later may run it again.
+  void CenterOnScreen();
+  // What a result opens as: an archive entry its archive, the part before
+  // the first "/".
+  static Text ContainerPath(const Text& s);
 
   // SearchWindow: what the engine reads and fills.
   Text MaskText() override;
@@ -140,10 +147,8 @@ class Form1 : public SearchWindow {
   void Hilfe_Click();
 
   bool ReplacePosixPathInVerz();
-  void CenterOnScreen();
   void CopySelectedLines(ListBoxControl& list);
   void SelectAllLines(ListBoxControl& list);
-  static Text ContainerPath(const Text& s);
   ListBoxControl* ListFor(ListBox list);
   Text VerzText() const;
 

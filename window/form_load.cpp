@@ -21,7 +21,6 @@ bool Form1::Form_Load(const Text& command_line_argument) {
   return true;
 }
 
-// Top first, then left: half the screen less half the window's outer size.
 void Form1::CenterOnScreen() {
   WindowFrame::Rect screen{};
   if (!frame_.ScreenArea(screen)) return;

@@ -11,7 +11,6 @@ constexpr int16_t kCtrlC = 3;
 
 }  // namespace
 
-// An archive entry opens as its archive: the part before the first "/".
 Text Form1::ContainerPath(const Text& s) {
   const size_t slash = s.find(u'/');
   return slash == Text::npos ? s : s.substr(0, slash);

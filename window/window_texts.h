@@ -30,10 +30,29 @@ inline constexpr char16_t kLabelVerz[] = u"Verzeichnis";
 inline constexpr char16_t kStatusInitial[] = u"Status";
 inline constexpr char16_t kZwischenablage[] = u"Zwischenablage\r\n";
 
+// What assistive tools read for controls without a caption of their own.
+inline constexpr char16_t kAccessibleList3[] = u"Ergebnisse";
+inline constexpr char16_t kAccessibleErrLog[] = u"Fehler Log";
+inline constexpr char16_t kAccessibleLWBox[] = u"Laufwerk";
+inline constexpr char16_t kAccessibleDirBox[] = u"Verzeichnisse";
+inline constexpr char16_t kDescribeMaskExclude[] =
+    u"Schließt die Dateien aus, deren Name zur Dateimaske passt";
+inline constexpr char16_t kDescribeTextExclude[] =
+    u"Schließt die Dateien aus, die den enthaltenen Text enthalten";
+
+// The result list's context menu.
+inline constexpr char16_t kMenuOpen[] = u"Öffnen";
+inline constexpr char16_t kMenuOpenFolder[] = u"Ordner öffnen";
+inline constexpr char16_t kMenuCopy[] = u"Kopieren";
+inline constexpr char16_t kMenuSelectAll[] = u"Alles markieren";
+
 // Messages.
 inline constexpr char16_t kBadDrive[] =
     u"BÄH! - Das Laufwerk mag ich nicht! ...oder es mag mich nicht :)";
 inline constexpr char16_t kAskStop[] = u"Suche abbrechen?";
+inline constexpr char16_t kNoOpenAction[] =
+    u"Die Datei kann nicht geöffnet werden: Es ist kein Programm zum Öffnen eingerichtet "
+    u"(xdg-open fehlt).";
 
 // Status texts of the copy.
 inline constexpr char16_t kCopying[] = u"Bitte warten - Kopiere Dateinamen...";

@@ -1,8 +1,9 @@
 // ContainedText::Found over arbitrary bytes and texts against the plain
-// search of every form, and the carry: a text split over two chunks is found
-// when the second chunk is searched behind the last Carry() bytes of the
-// first. Input: flags, a counted text (UTF-8, so any 16-bit character and
-// escaped bytes), a split point, then the bytes to search.
+// search of every form, the linear matcher alone against both, and the carry:
+// a text split over two chunks is found when the second chunk is searched
+// behind the last Carry() bytes of the first. Input: flags, a counted text
+// (UTF-8, so any 16-bit character and escaped bytes), a split point, then the
+// bytes to search.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,10 +23,11 @@ namespace {
 }
 
 bool FoundInChunks(const ContainedText& matcher, const uint8_t* data, size_t n, size_t split) {
-  if (matcher.Found(data, split)) return true;
+  if (matcher.Found(data, split, true, split == n)) return true;
+  if (split == n) return false;
   const size_t keep = std::min(matcher.Carry(), split);
   std::vector<uint8_t> second(data + split - keep, data + n);
-  return matcher.Found(second.data(), second.size());
+  return matcher.Found(second.data(), second.size(), keep == split, true);
 }
 
 }  // namespace
@@ -47,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Disagree("found although impossible", text, case_sensitive, n);
   if (found != fuzz::ReferenceContains(bytes, n, text, case_sensitive)) {
     fuzz::Disagree("Found differs from the reference", text, case_sensitive, n);
+  }
+  if (matcher.FoundLinear(bytes, n) != found) {
+    fuzz::Disagree("the linear matcher differs", text, case_sensitive, n);
   }
   const size_t split = n == 0 ? 0 : split_at % (n + 1);
   if (fuzz::FoundInChunks(matcher, bytes, n, split) != found) {

@@ -120,26 +120,42 @@ class Matcher {
   std::vector<int8_t> memo_;
 };
 
-// The groups of the UTF-8 form: a surrogate pair is one character.
-std::vector<std::vector<std::string>> Utf8Forms(TextView text, bool case_sensitive) {
-  std::vector<std::vector<std::string>> groups;
-  for (size_t i = 0; i < text.size(); ++i) {
-    bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] < 0xDC00 &&
-                text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
-    if (pair) {
-      groups.push_back({Utf8Encode(text.substr(i++, 2))});
-      continue;
-    }
-    std::string own = Utf8Encode(text.substr(i, 1));
-    std::vector<std::string> forms{own};
-    char16_t upper = UpperChar(text[i]);
-    std::string upper_form = Utf8Encode(TextView(&upper, 1));
-    if (!case_sensitive && upper != text[i] && upper_form.size() == own.size()) {
-      forms.push_back(upper_form);
-    }
-    groups.push_back(std::move(forms));
+// The well-formed UTF-8 sequence at data[p]: its length (0 for none) and code
+// point, straight from the table of well-formed byte sequences.
+size_t SequenceAt(const uint8_t* data, size_t n, size_t p, char32_t& cp) {
+  const uint8_t b = data[p];
+  size_t length = 0;
+  uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  } else if (b >= 0xC2 && b <= 0xDF) {
+    length = 2, cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3, cp = b & 0x0F;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4, cp = b & 0x07;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
   }
-  return groups;
+  if (p + length > n) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    const uint8_t c = data[p + k];
+    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return length;
+}
+
+// A byte that is no UTF-8, beyond every code point.
+constexpr char32_t kStray = 0x110000;
+
+char32_t Folded(char32_t c, bool case_sensitive) {
+  return case_sensitive || c >= 0x10000 ? c : LowerChar(static_cast<char16_t>(c));
 }
 
 }  // namespace
@@ -153,6 +169,23 @@ std::optional<bool> ReferenceMaskMatch(TextView name, TextView mask) {
 bool ReferenceContains(const uint8_t* data, size_t n, TextView text, bool case_sensitive) {
   const Text t = case_sensitive ? Text(text) : LowerText(text);
   if (t.empty()) return false;
+  // Which bytes belong to a well-formed sequence of two bytes or more, and the
+  // file's characters as code points.
+  std::vector<bool> in_sequence(n, false);
+  std::vector<char32_t> file_chars;
+  for (size_t p = 0; p < n;) {
+    char32_t cp = 0;
+    const size_t length = SequenceAt(data, n, p, cp);
+    for (size_t k = 0; length >= 2 && k < length; ++k) in_sequence[p + k] = true;
+    file_chars.push_back(length == 0 ? kStray + data[p] : Folded(cp, case_sensitive));
+    p += length == 0 ? 1 : length;
+  }
+  const auto counts = [&](size_t from, size_t to) {
+    for (size_t q = from; q < to; ++q) {
+      if (data[q] >= 0x80 && in_sequence[q]) return false;
+    }
+    return true;
+  };
   const auto byte_is = [&](uint8_t b, char16_t c) {
     char16_t as_char = Cp1252ToChar(b);
     return (case_sensitive ? as_char : LowerChar(as_char)) == c;
@@ -160,38 +193,36 @@ bool ReferenceContains(const uint8_t* data, size_t n, TextView text, bool case_s
   bool representable = true;
   for (char16_t c : t) representable = representable && CharToCp1252(c) >= 0;
   for (size_t p = 0; representable && p < n; ++p) {
+    const size_t wide_length = 2 * t.size() - 1;
     bool single = p + t.size() <= n;
     for (size_t i = 0; single && i < t.size(); ++i) single = byte_is(data[p + i], t[i]);
-    bool wide = p + 2 * t.size() - 1 <= n;
+    bool wide = p + wide_length <= n;
     for (size_t i = 0; wide && i < t.size(); ++i) {
       wide = byte_is(data[p + 2 * i], t[i]) && (i + 1 == t.size() || data[p + 2 * i + 1] == 0);
     }
-    if (single || wide) return true;
+    if ((single && counts(p, p + t.size())) || (wide && counts(p, p + wide_length))) return true;
   }
 
-  bool beyond_ascii = false;
-  for (char16_t c : t) beyond_ascii = beyond_ascii || c >= 0x80;
-  if (!beyond_ascii) return false;
-  const std::vector<std::vector<std::string>> groups = Utf8Forms(t, case_sensitive);
-  const std::string_view bytes(reinterpret_cast<const char*>(data), n);
-  for (size_t p = 0; p < n; ++p) {
-    size_t q = p;
-    bool ok = true;
-    for (const std::vector<std::string>& forms : groups) {
-      bool fits = false;
-      for (const std::string& form : forms) {
-        if (bytes.substr(q, form.size()) == form) {
-          q += form.size();
-          fits = true;
-          break;
-        }
-      }
-      if (!fits) {
-        ok = false;
-        break;
-      }
+  // UTF-8: the text's characters among the file's, both lower-cased alike. A
+  // text's escaped byte is that byte where it is no UTF-8; a lone surrogate
+  // is written as U+FFFD.
+  std::vector<char32_t> wanted;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char32_t c = t[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] < 0xE000) {
+      wanted.push_back(0x10000 + ((c - 0xD800) << 10) + (t[++i] - 0xDC00));
+    } else if (c >= 0xDC80 && c < 0xDD00) {
+      wanted.push_back(kStray + (c - 0xDC00));
+    } else if (c >= 0xD800 && c < 0xE000) {
+      wanted.push_back(0xFFFD);
+    } else {
+      wanted.push_back(Folded(c, case_sensitive));
     }
-    if (ok) return true;
+  }
+  for (size_t p = 0; p + wanted.size() <= file_chars.size(); ++p) {
+    size_t i = 0;
+    while (i < wanted.size() && file_chars[p + i] == wanted[i]) ++i;
+    if (i == wanted.size()) return true;
   }
   return false;
 }

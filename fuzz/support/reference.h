@@ -16,10 +16,11 @@ namespace quorvex::fuzz {
 // descending range). Meant for short names and masks.
 std::optional<bool> ReferenceMaskMatch(TextView name, TextView mask);
 
-// Whether the bytes hold the text in any of its forms: Windows-1252 bytes,
-// two-byte little-endian (a NUL between characters), and for a text beyond
-// ASCII UTF-8 (ignoring case, each character also as its upper case where
-// that encodes to as many bytes). Compared at every position.
+// Whether the bytes hold the text in any of its forms: Windows-1252 bytes and
+// two-byte little-endian (a NUL between characters), compared at every
+// position, a hit not counting where one of its bytes beyond ASCII belongs to
+// a well-formed UTF-8 sequence; and UTF-8, the file's characters compared
+// with the text's, both lower-cased unless case counts.
 bool ReferenceContains(const uint8_t* data, size_t n, TextView text, bool case_sensitive);
 
 }  // namespace quorvex::fuzz

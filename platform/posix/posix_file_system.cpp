@@ -152,6 +152,14 @@ std::optional<std::string> PlainPosix(const Text& path, const Drive& drive) {
   return tail == "/" ? drive.root : drive.root + tail;
 }
 
+// The directory a queued directory was found in (c:\a\ for c:\a\b\), or
+// nothing for a drive's root.
+Text ParentOf(const Text& directory) {
+  if (directory.size() < 2) return Text();
+  size_t cut = directory.rfind(u'\\', directory.size() - 2);
+  return cut == Text::npos ? Text() : directory.substr(0, cut + 1);
+}
+
 std::string WorkingDirectory() {
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer)) return buffer;
@@ -194,6 +202,8 @@ PosixFileSystem::PosixFileSystem(std::vector<Drive> drives) : drives_(std::move(
   Text here = FromPosix(WorkingDirectory());
   if (!here.empty()) current_[here[0]] = here;
 }
+
+PosixFileSystem::~PosixFileSystem() { ForgetDeepDirectory(); }
 
 const Drive* PosixFileSystem::FindDrive(char16_t letter) const {
   for (const Drive& d : drives_) {
@@ -255,30 +265,35 @@ Text PosixFileSystem::DriveFormOfSystemPath(const Text& typed) {
 std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, bool is_start) {
   Result<std::string> posix = ToPosix(directory);
   if (!posix) return nullptr;
+  if (is_start) ForgetDeepDirectory();
   // Below the start, a directory that became a link after it was queued is
   // not followed: links to directories are never entered.
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (is_start ? 0 : O_NOFOLLOW);
-  int fd = open(posix->c_str(), flags);
+  int fd = OpenDirectory(*posix, flags);
   if (fd < 0) return nullptr;
   DIR* dir = fdopendir(fd);
   if (!dir) {
     ::close(fd);
     return nullptr;
   }
+  struct stat own {};
+  const bool known = fstat(dirfd(dir), &own) == 0;
   if (!is_start) {
+    // A kernel pseudo file system is not entered from a directory above it;
+    // below a start inside one, its directories are listed as any.
     struct statfs fs {};
-    if ((fstatfs(dirfd(dir), &fs) == 0 && IsPseudoFileSystem(fs.f_type)) ||
-        !StillBelowItsParent(directory, dirfd(dir))) {
+    const auto parent = listed_identities_.find(std::hash<Text>{}(ParentOf(directory)));
+    const bool entered_from_above =
+        !known || parent == listed_identities_.end() || parent->second.first != own.st_dev;
+    if ((fstatfs(dirfd(dir), &fs) == 0 && IsPseudoFileSystem(fs.f_type) && entered_from_above) ||
+        !StillBelowItsParent(directory, *posix, dirfd(dir))) {
       closedir(dir);
       return nullptr;
     }
   } else {
     listed_identities_.clear();
   }
-  struct stat own {};
-  if (fstat(dirfd(dir), &own) == 0) {
-    listed_identities_[std::hash<Text>{}(directory)] = {own.st_dev, own.st_ino};
-  }
+  if (known) listed_identities_[std::hash<Text>{}(directory)] = {own.st_dev, own.st_ino};
   // While it is listed, files in it are reached relative to its descriptor:
   // one name to resolve instead of the whole path, for every file searched.
   listed_directory_ = directory;
@@ -293,15 +308,90 @@ std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, 
 // A directory queued from the listing of its parent must still lie in that
 // parent: when a directory on the way became a link since, the path now leads
 // elsewhere (possibly out of the searched tree), and it is not listed.
-bool PosixFileSystem::StillBelowItsParent(const Text& directory, int fd) const {
-  if (directory.size() < 2) return true;
-  size_t cut = directory.rfind(u'\\', directory.size() - 2);
-  if (cut == Text::npos) return true;
-  auto parent = listed_identities_.find(std::hash<Text>{}(directory.substr(0, cut + 1)));
+bool PosixFileSystem::StillBelowItsParent(const Text& directory, const std::string& posix, int fd) {
+  const Text parent_path = ParentOf(directory);
+  if (parent_path.empty()) return true;
+  auto parent = listed_identities_.find(std::hash<Text>{}(parent_path));
   if (parent == listed_identities_.end()) return true;  // not found by a walk of ours
+  const auto is_parent = [&](const struct stat& st) {
+    return st.st_dev == parent->second.first && st.st_ino == parent->second.second;
+  };
   struct stat up {};
-  if (fstatat(fd, "..", &up, 0) != 0) return false;
-  return up.st_dev == parent->second.first && up.st_ino == parent->second.second;
+  if (fstatat(fd, "..", &up, 0) == 0) return is_parent(up);
+  if (errno != EACCES) return false;
+  // A directory that can be listed but not entered has no ".." to look at:
+  // it must be the entry of its name in the parent, reached by its path.
+  const size_t slash = posix.find_last_of('/');
+  if (slash == std::string::npos) return false;
+  const int parent_fd =
+      OpenDirectory(slash == 0 ? "/" : posix.substr(0, slash), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent_fd < 0) return false;
+  struct stat there {};
+  struct stat entry {};
+  struct stat own {};
+  const bool same =
+      fstat(parent_fd, &there) == 0 && is_parent(there) &&
+      fstatat(parent_fd, posix.c_str() + slash + 1, &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+      fstat(fd, &own) == 0 && entry.st_dev == own.st_dev && entry.st_ino == own.st_ino;
+  ::close(parent_fd);
+  return same;
+}
+
+int PosixFileSystem::OpenDirectory(const std::string& posix, int flags) {
+  if (posix.size() < PATH_MAX) return open(posix.c_str(), flags);
+  // Too long for the system whole: from the last directory reached so when
+  // this one lies below it, else from the longest leading part it takes, one
+  // component at a time relative to the descriptor before.
+#if defined(O_PATH)
+  constexpr int kOnTheWay = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+  constexpr int kOnTheWay = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+  std::lock_guard<std::mutex> lock(deep_mutex_);
+  int fd = -1;
+  size_t pos = 0;
+  if (deep_fd_ >= 0 && posix.size() > deep_path_.size() && posix[deep_path_.size()] == '/' &&
+      posix.compare(0, deep_path_.size(), deep_path_) == 0) {
+    fd = fcntl(deep_fd_, F_DUPFD_CLOEXEC, 0);
+    pos = deep_path_.size();
+  }
+  if (fd < 0) {
+    pos = posix.rfind('/', PATH_MAX - 1);
+    if (pos == std::string::npos || pos == 0) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    fd = open(posix.substr(0, pos).c_str(), kOnTheWay);
+    if (fd < 0) return -1;
+  }
+  while (pos < posix.size()) {
+    size_t next = posix.find('/', pos + 1);
+    if (next == std::string::npos) next = posix.size();
+    const std::string name = posix.substr(pos + 1, next - pos - 1);
+    const int child = openat(fd, name.c_str(), next == posix.size() ? flags : kOnTheWay);
+    const int error = errno;
+    ::close(fd);
+    if (child < 0) {
+      errno = error;
+      return -1;
+    }
+    fd = child;
+    pos = next;
+  }
+  const int keep = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (keep >= 0) {
+    if (deep_fd_ >= 0) ::close(deep_fd_);
+    deep_fd_ = keep;
+    deep_path_ = posix;
+  }
+  return fd;
+}
+
+void PosixFileSystem::ForgetDeepDirectory() {
+  std::lock_guard<std::mutex> lock(deep_mutex_);
+  if (deep_fd_ >= 0) ::close(deep_fd_);
+  deep_fd_ = -1;
+  deep_path_.clear();
 }
 
 bool PosixFileSystem::InListedDirectory(const Text& path, std::string& name) const {

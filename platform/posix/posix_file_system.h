@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,9 @@ class PosixFileSystem : public FileSystem {
   // The machine's drives, or a table of the caller's (tests).
   PosixFileSystem();
   explicit PosixFileSystem(std::vector<Drive> drives);
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override;
   Result<uint64_t> FileLength(const Text& path) override;
@@ -49,7 +53,10 @@ class PosixFileSystem : public FileSystem {
   int ErrorFor(int error_code, const Text& path);
   // Whether path names an entry of the directory being listed; its name then.
   bool InListedDirectory(const Text& path, std::string& name) const;
-  bool StillBelowItsParent(const Text& directory, int fd) const;
+  bool StillBelowItsParent(const Text& directory, const std::string& posix, int fd);
+  // open() of a directory whose path may be longer than the system takes.
+  int OpenDirectory(const std::string& posix, int flags);
+  void ForgetDeepDirectory();
 
   std::vector<Drive> drives_;
   std::map<char16_t, Text> current_;  // drive letter -> current directory
@@ -59,6 +66,11 @@ class PosixFileSystem : public FileSystem {
   // hash of its path.
   std::unordered_map<size_t, std::pair<dev_t, ino_t>> listed_identities_;
   int listed_fd_ = -1;
+  // The last directory reached component by component (its path is longer
+  // than PATH_MAX), so that the next one below it is a step away.
+  std::mutex deep_mutex_;
+  std::string deep_path_;
+  int deep_fd_ = -1;
 };
 
 }  // namespace quorvex

@@ -164,6 +164,60 @@ def request_close(display, window):
     x11.XCloseDisplay(connection)
 
 
+def window_place(display, window):
+    """Where a window's client area lies on the screen: (x, y, width, height), by
+    the X server itself (xdotool counts a frame's offset twice)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                          ctypes.c_int, ctypes.c_int,
+                                          ctypes.POINTER(ctypes.c_int),
+                                          ctypes.POINTER(ctypes.c_int),
+                                          ctypes.POINTER(ctypes.c_ulong)]
+    x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                 ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                 ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint),
+                                 ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.name.encode())
+    if not connection:
+        raise RuntimeError("cannot open display " + display.name)
+    try:
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        x11.XTranslateCoordinates(connection, window, x11.XDefaultRootWindow(connection), 0, 0,
+                                  ctypes.byref(x), ctypes.byref(y), ctypes.byref(child))
+        root, gx, gy = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = (ctypes.c_uint() for _ in range(4))
+        x11.XGetGeometry(connection, window, ctypes.byref(root), ctypes.byref(gx),
+                         ctypes.byref(gy), ctypes.byref(width), ctypes.byref(height),
+                         ctypes.byref(border), ctypes.byref(depth))
+        return x.value, y.value, width.value, height.value
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+class FramingWindowManager:
+    """frame_wm.py on the display, framing every window it maps."""
+
+    def __init__(self, display):
+        here = os.path.dirname(os.path.abspath(__file__))
+        self.process = subprocess.Popen([sys.executable, os.path.join(here, "frame_wm.py"),
+                                         display.name], stdout=subprocess.PIPE)
+        if self.process.stdout.readline().strip() != b"ready":
+            raise RuntimeError("the window manager did not start")
+        sys.path.insert(0, here)
+        import frame_wm
+        self.frame = frame_wm.FRAME  # left, right, top, bottom
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+
+
 def settings_file(directory, rekursiv=0, mask="*", mask_exclude=0, mask_in_zip=0, text="",
                   text_exclude=0, text_case_sensiv=1, auto_track=1, do_save_settings=1):
     """The ten lines of a settings file, as the program writes them (for ASCII texts)."""
@@ -282,6 +336,21 @@ class Quorvex:
                 found.append(int(line))
         return found
 
+    def visible_windows(self):
+        """Every visible window of the program: the main window, and any menu or box."""
+        return [int(w) for w in xdotool(self.display, "search", "--onlyvisible", "--pid",
+                                        str(self.process.pid), "").split()]
+
+    def open_popup(self, action):
+        """Runs action() and waits for the window it opens (a menu); its X id."""
+        before = set(self.visible_windows())
+        action()
+        return wait_for("a popup", lambda: (sorted(set(self.visible_windows()) - before)
+                                            or [None])[0])
+
+    def wait_gone(self, window):
+        wait_for("a window to close", lambda: window not in self.visible_windows())
+
     def wait_message_box(self):
         """The message box the program shows (captioned with its title), with the
         keyboard focus given to it."""
@@ -304,10 +373,10 @@ class Quorvex:
         y = top + (height / 2 if dy is None else dy)
         return str(round(x * scale)), str(round(y * scale))
 
-    def click(self, control, dx=None, dy=None, repeat=1):
+    def click(self, control, dx=None, dy=None, repeat=1, button=1):
         x, y = self._point(control, dx, dy)
         xdotool(self.display, "mousemove", "--window", str(self.window), x, y,
-                "click", "--repeat", str(repeat), "--delay", "80", "1")
+                "click", "--repeat", str(repeat), "--delay", "80", str(button))
 
     def double_click(self, control, dx=None, dy=None):
         self.click(control, dx, dy, repeat=2)

@@ -11,13 +11,15 @@ import signal
 import stat
 import subprocess
 import sys
+import time
 import urllib.parse
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import (DesktopTestCase, Quorvex, copy_program, drive_form, leak_options_readable_in,
-                     main, settings_file, wait_for)
+from desktop import (TIMEOUT, DesktopTestCase, FramingWindowManager, Quorvex, copy_program,
+                     drive_form, leak_options_readable_in, main, settings_file, wait_for,
+                     window_place, xdotool)
 
 # The first row of the result list, in twips from the list's corner.
 FIRST_ROW = dict(dx=600, dy=120)
@@ -134,6 +136,132 @@ class OpenTest(WindowTestCase):
             parts = urllib.parse.urlsplit(url.decode("ascii"))
             self.assertEqual(parts.scheme, "file")
             self.assertEqual(urllib.parse.unquote_to_bytes(parts.path), os.fsencode(path))
+
+
+class ResultActionsTest(WindowTestCase):
+    """The result list's context menu, opened by the mouse, the Menu key and
+    Shift+F10 and worked with the keyboard as a user does; and the results
+    dragged onto another program."""
+
+    def setUp(self):
+        super().setUp()
+        fake_bin = self.folder("fake-bin")
+        self.record = os.path.join(self.scratch, "opened")
+        with open(os.path.join(fake_bin, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\nprintf "%s\\n" "$1" >> "$QUORVEX_E2E_OPENED"\n')
+        os.chmod(os.path.join(fake_bin, "xdg-open"), 0o755)
+        self.tree = self.folder("tree")
+        self.letter = self.write("tree/brief.txt", b"Hallo")
+        with zipfile.ZipFile(os.path.join(self.tree, "paket.zip"), "w") as z:
+            z.writestr("briefe/info.txt", "drin")
+        program = copy_program(self.program(), self.folder("bin"))
+        with open(program + ".cfg", "wb") as f:
+            f.write(settings_file("c:\\", mask="*.txt", mask_in_zip=1))
+        self.app = self.start(program, [self.tree], env={
+            "PATH": fake_bin + os.pathsep + os.environ.get("PATH", ""),
+            "QUORVEX_E2E_OPENED": self.record})
+        self.assertEqual(self.search(self.app, lambda: self.app.click("Starte")),
+                         "Fertig, 2 Datei(n) gefunden.")
+
+    def opened(self):
+        if not os.path.exists(self.record):
+            return []
+        with open(self.record, "rb") as f:
+            return [urllib.parse.unquote_to_bytes(urllib.parse.urlsplit(line.decode()).path)
+                    for line in f.read().splitlines()]
+
+    def choose(self, open_menu, downs):
+        """Opens the menu with open_menu() and chooses the entry downs steps down in it,
+        by the keyboard."""
+        menu = self.app.open_popup(open_menu)
+        self.app.key(*["Down"] * downs, "Return")
+        self.app.wait_gone(menu)
+
+    def test_the_mouse_the_menu_key_and_shift_f10_open_the_menu(self):
+        rows = sorted([os.fsencode(self.letter), os.fsencode(os.path.join(self.tree, "paket.zip"))])
+        # Öffnen, on the row the right button was pressed on.
+        self.choose(lambda: self.app.click("List3", button=3, **FIRST_ROW), 1)
+        wait_for("xdg-open", lambda: len(self.opened()) == 1)
+        self.assertIn(self.opened()[0], rows)
+        # Ordner öffnen, from Shift+F10: the folder holding the file or archive.
+        self.choose(lambda: self.app.key("shift+F10"), 2)
+        wait_for("xdg-open", lambda: len(self.opened()) == 2)
+        self.assertEqual(self.opened()[1], os.fsencode(self.tree) + b"/")
+        # Alles markieren, then Kopieren, from the Menu key.
+        self.clipboard.put(EMPTY)
+        self.choose(lambda: self.app.key("Menu"), 4)
+        since = self.app.status_count()
+        self.choose(lambda: self.app.key("Menu"), 3)
+        copied = self.clipboard.wait_change(EMPTY)
+        self.app.wait_status(lambda s: s == "Dateinamen kopiert.", since)
+        self.assertEqual(sorted(copied.split(b"\r\n")[:-1]),
+                         sorted([drive_form(self.letter).encode(),
+                                 (drive_form(os.path.join(self.tree, "paket.zip"))
+                                  + "/briefe/info.txt").encode()]))
+        self.assertEqual(len(self.opened()), 2)
+        self.assertIsNone(self.app.process.poll(), "the window is still there")
+
+    def test_the_selected_results_drag_out_as_files_and_as_text(self):
+        target = subprocess.Popen([os.environ["QUORVEX_DROP_TARGET"]],
+                                  env={**os.environ, **self.display.env(),
+                                       "QT_QPA_PLATFORM": "xcb"},
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(target.kill)
+        wait_for("the drop target", lambda: xdotool(self.display, "search", "--onlyvisible",
+                                                    "--name", "^Ablage$").split())
+        self.app.click("List3", **FIRST_ROW)
+        self.app.key("ctrl+a")
+        x, y = self.app._point("List3", **FIRST_ROW)
+        xdotool(self.display, "mousemove", "--window", str(self.app.window), x, y,
+                "mousedown", "1")
+        for step in range(1, 11):  # a drag is a run of moves with the button held
+            xdotool(self.display, "mousemove", "--window", str(self.app.window),
+                    str(int(x) + 3 * step), y)
+        for step in range(1, 11):
+            xdotool(self.display, "mousemove", str(150 + step), "150")
+        xdotool(self.display, "mouseup", "1")
+        out, _ = target.communicate(timeout=TIMEOUT)
+        offered = {}
+        for line in out.decode().splitlines():
+            name, data = line.split("\t")
+            offered[name] = bytes.fromhex(data)
+        archive = os.path.join(self.tree, "paket.zip")
+        files = [urllib.parse.unquote_to_bytes(urllib.parse.urlsplit(u).path)
+                 for u in offered["text/uri-list"].decode().split("\r\n") if u]
+        self.assertEqual(sorted(files), sorted([os.fsencode(self.letter), os.fsencode(archive)]))
+        lines = offered["text/plain"].split(b"\r\n")
+        self.assertEqual(lines[-1], b"")
+        self.assertEqual(sorted(lines[:-1]),
+                         sorted([drive_form(self.letter).encode(),
+                                 (drive_form(archive) + "/briefe/info.txt").encode()]))
+
+
+class CentringTest(WindowTestCase):
+    """Under a window manager that frames the window, the window ends centred by
+    its frame, as soon as the frame is known."""
+
+    SCREEN = (1280, 1024)  # the display's, as desktop.Display makes it
+
+    def test_the_window_is_centred_by_its_frame(self):
+        manager = FramingWindowManager(self.display)
+        self.addCleanup(manager.close)
+        left, right, top, bottom = manager.frame
+        app = self.start()
+
+        def frame_place():
+            x, y, width, height = window_place(self.display, app.window)
+            return x - left, y - top, width + left + right, height + top + bottom
+
+        def centred():
+            x, y, width, height = frame_place()
+            # Top, then left: half the screen less half the outer size, cut to a pixel.
+            expected = (int(self.SCREEN[0] / 2 - width / 2), int(self.SCREEN[1] / 2 - height / 2))
+            return abs(x - expected[0]) <= 1 and abs(y - expected[1]) <= 1
+
+        wait_for("the window centred by its frame", centred, timeout=5)
+        placed = frame_place()
+        time.sleep(1)
+        self.assertEqual(frame_place(), placed, "it stays where it was centred")
 
 
 class SettingsTest(WindowTestCase):

@@ -3,6 +3,7 @@
 // holding a backslash.
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -71,6 +72,34 @@ TEST_F(DirectorySearch, NamesThatAreNotUtf8OrHoldABackslashAreFoundAndSearched) 
                       tree.Drive("") + u"\\a\xF05C"
                                        u"b.txt"),
             found.end());
+}
+
+// A start inside a kernel pseudo file system has its directories walked like
+// any: such a file system is only not entered from a directory above it.
+TEST_F(DirectorySearch, BelowAStartInsideAKernelPseudoFileSystemItsDirectoriesAreEntered) {
+  struct statfs fs {};
+  if (statfs("/sys/kernel", &fs) != 0 || static_cast<unsigned long>(fs.f_type) != 0x62656572) {
+    GTEST_SKIP() << "no sysfs at /sys/kernel";
+  }
+  window.SetCheck(CheckBox::kRekursiv, kChecked);
+  Prepare(u"*");
+  engine.SucheDatein(u"c:\\sys\\kernel");
+  size_t deeper = 0;
+  for (const Text& item : window.list3) {
+    deeper += std::count(item.begin(), item.end(), u'\\') > 3;  // in a directory below
+  }
+  EXPECT_GT(deeper, 0u) << window.list3.size() << " items, none below the top level";
+  // A pseudo file system mounted below it is still not entered.
+  struct stat top {};
+  ASSERT_EQ(stat("/sys/kernel", &top), 0);
+  for (const char* inner : {"debug", "tracing", "security", "config"}) {
+    struct stat st {};
+    const std::string path = std::string("/sys/kernel/") + inner;
+    if (stat(path.c_str(), &st) != 0 || st.st_dev == top.st_dev) continue;
+    const Text below = u"c:\\sys\\kernel\\" + AsciiText(inner) + u"\\";
+    for (const Text& item : window.list3)
+      EXPECT_NE(item.compare(0, below.size(), below), 0) << path;
+  }
 }
 
 }  // namespace

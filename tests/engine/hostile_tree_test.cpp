@@ -3,6 +3,7 @@
 // instead of holding the suite and a crash shows as a child that died.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -473,6 +474,38 @@ TEST_F(HostileTree, AParentReplacedByALinkAfterAChildWasQueuedIsNotEntered) {
   EXPECT_EQ(o.results, std::vector<Text>{});
 }
 
+// The same where the queued directory can be listed but not entered, so it
+// has no ".." to look at: the search runs as nobody (root changes the tree).
+TEST_F(HostileTree, AParentReplacedByALinkIsNoticedAlsoBelowADirectoryThatCannotBeEntered) {
+  if (geteuid() != 0) GTEST_SKIP() << "changing to nobody needs root";
+  const struct passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  tree.Write("draussen/x/geheim.txt", "x");
+  tree.Write("suche/a/x/drin.txt", "x");
+  tree.Write("suche/b/x/auch.txt", "x");
+  for (const char* listable_only : {"draussen/x", "suche/a/x", "suche/b/x"}) {
+    chmod(tree.Posix(listable_only).c_str(), 0744);
+  }
+  chmod(tree.root().c_str(), 0755);
+  window.SetCheck(CheckBox::kRekursiv, kChecked);
+  racing.before_listing = [&](const Text& directory) {
+    if (directory != D("suche/a/x") + u'\\') return;
+    (void)!seteuid(0);
+    RunShell("rm -rf '" + tree.Posix("suche/a") + "'");
+    (void)!symlink(tree.Posix("draussen").c_str(), tree.Posix("suche/a").c_str());
+    (void)!seteuid(nobody->pw_uid);
+  };
+  Prepare(u"*");
+  racing_engine.StopFlag = 0;
+  Outcome o = Parse(RunForkedWithin(kBound, [&] {
+    if (setegid(nobody->pw_gid) != 0 || seteuid(nobody->pw_uid) != 0) return std::string();
+    racing_engine.SucheDatein(D("suche"));
+    return Serialise(window);
+  }));
+  EXPECT_ENDED(o);
+  EXPECT_EQ(o.results, Ds({"suche/b/x/auch.txt"}));
+}
+
 // Builds a chain of directories below `base` with openat, which works past
 // the system's path limit; each level gets a file `file`. The POSIX path of
 // every level, top first.
@@ -516,13 +549,14 @@ TEST_F(HostileTree, PathsLongerThanTheSystemAllows) {
       MakeChain(tree.root(), std::string(60, 'v'), (PATH_MAX + 600) / 61, file);
   std::vector<Text> found, too_long, listed_by_name;
   for (const std::string& level : levels) {
+    // Every directory is listed, those past the limit too: each is reached
+    // from the one above it.
     Text item = DriveFormOf(level + "/" + file, {{u'c', "/"}});
-    if (level.size() >= PATH_MAX) continue;  // never listed
     listed_by_name.push_back(item);
     (level.size() + 1 + file.size() < PATH_MAX ? found : too_long).push_back(item);
   }
   ASSERT_FALSE(too_long.empty());
-  ASSERT_LT(listed_by_name.size(), levels.size());
+  ASSERT_GE(levels.back().size(), PATH_MAX + 500u);
   std::sort(found.begin(), found.end());
   std::sort(listed_by_name.begin(), listed_by_name.end());
   std::vector<Text> lines;
@@ -545,6 +579,24 @@ TEST_F(HostileTree, PathsLongerThanTheSystemAllows) {
   EXPECT_EQ(start.exit_status, 2);
   EXPECT_EQ(start.err,
             "quorvex-find: '" + levels.back() + "': " + Utf8Encode(texts::kNoDirectory) + "\n");
+}
+
+TEST_F(HostileTree, EveryFileOfATree2000LevelsDeepIsFoundFarPastThePathLimit) {
+  const std::string level(8, 't');
+  const RemovedAtEnd chain{tree.Posix(level)};
+  const std::vector<std::string> levels = MakeChain(tree.root(), level, 2000, "f.txt");
+  ASSERT_EQ(levels.size(), 2000u);
+  ASSERT_GT(levels.back().size(), 4u * PATH_MAX);
+  std::vector<Text> expected;
+  for (const std::string& path : levels)
+    expected.push_back(DriveFormOf(path + "/f.txt", {{u'c', "/"}}));
+  std::sort(expected.begin(), expected.end());
+  window.SetCheck(CheckBox::kRekursiv, kChecked);
+  Outcome o = SearchWithin(u"f.txt");
+  EXPECT_ENDED(o);
+  EXPECT_EQ(o.results, expected);  // each item the file's full path
+  EXPECT_TRUE(o.errors.empty());
+  EXPECT_EQ(o.status, u"Fertig, 2000 Datei(n) gefunden.");
 }
 
 // A directory on tmpfs where there is one: 200 000 files are made in a second.

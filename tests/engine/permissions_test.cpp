@@ -106,5 +106,30 @@ TEST_F(AsNobody, AStartDirectoryThatCannotBeListedFindsNothingAndOneThatCannotBe
             "quorvex-find: '" + tree.Posix("zu") + "': " + Utf8Encode(texts::kNoDirectory) + "\n");
 }
 
+TEST_F(AsNobody, ADirectoryThatCanBeListedButNotEnteredHasItsEntriesListed) {
+  Write("nur-lesen/a.txt", "inhalt", 0644);
+  Write("nur-lesen/b.txt", "inhalt", 0644);
+  Write("nur-lesen/unten/c.txt", "inhalt", 0644);
+  chmod(tree.Posix("nur-lesen").c_str(), 0744);  // listable, not enterable
+  Write("offen/d.txt", "inhalt", 0644);
+  const std::string denied = "\tZugriff verweigert";
+
+  // A name search needs nothing more than the listing; what lies below the
+  // directory cannot be reached.
+  BoundedRun names = Find({"-r", tree.root()});
+  ASSERT_TRUE(names.ended);
+  EXPECT_EQ(Sorted(SplitLines(names.out)),
+            Sorted({Item("nur-lesen/a.txt"), Item("nur-lesen/b.txt"), Item("offen/d.txt")}));
+  EXPECT_EQ(names.err, "Fertig, 3 Datei(n) gefunden.\n");
+
+  // A text search cannot reach their contents: one line for each file.
+  BoundedRun by_text = Find({"-r", "-t", "inhalt", tree.root()});
+  ASSERT_TRUE(by_text.ended);
+  EXPECT_EQ(SplitLines(by_text.out), std::vector<std::string>{Item("offen/d.txt")});
+  EXPECT_EQ(Sorted(SplitLines(by_text.err)),
+            Sorted({Item("nur-lesen/a.txt") + denied, Item("nur-lesen/b.txt") + denied,
+                    "Fertig, 1 Datei(n) gefunden."}));
+}
+
 }  // namespace
 }  // namespace quorvex::testing

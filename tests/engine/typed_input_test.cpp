@@ -157,13 +157,16 @@ TEST_F(TypedInput, TextsOf130CharactersOfEveryWindows1252CharacterAndBeyond) {
   }
   // Both texts in one of 260 characters, longer than the text box allows.
   tree.Write("beide.bin", low + high);
-  // The high half with every letter in its other case where Windows-1252 has it.
+  // The high half with every letter in its other case where Windows-1252 has
+  // it, the last one excepted: "ÞŸ" would be DE 9F, a character in UTF-8,
+  // and a single-byte hit inside one does not count.
   std::string other_case;
-  for (char16_t c : Cp1252Decode(high)) {
+  for (char16_t c : Cp1252Decode(high.substr(0, high.size() - 1))) {
     int upper = CharToCp1252(UpperChar(c)), lower = CharToCp1252(LowerChar(c));
     int swapped = UpperChar(c) != c && upper >= 0 ? upper : lower >= 0 ? lower : CharToCp1252(c);
     other_case += static_cast<char>(swapped);
   }
+  other_case += high.back();
   ASSERT_NE(other_case, high);
   tree.Write("hoch-andersrum.bin", other_case);
 

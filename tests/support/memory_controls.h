@@ -21,11 +21,6 @@
 
 namespace quorvex::testing {
 
-template <class Event, class... Args>
-void Raise(const Event& event, Args... args) {
-  if (event) event(args...);
-}
-
 template <class Interface>
 class MemoryControl : public Interface {
  public:

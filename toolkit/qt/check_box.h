@@ -23,6 +23,7 @@ class TriStateCheckBox : public QCheckBox {
 
  protected:
   void nextCheckState() override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace quorvex

@@ -4,16 +4,12 @@
 #include <QKeyEvent>
 #include <cstdio>
 
+#include "toolkit/qt/shown_text.h"
+
 namespace quorvex {
 namespace {
 
 QString Q(const Text& text) { return QString::fromStdU16String(text); }
-
-// Raises an event of the interface when it has a handler.
-template <class Event, class... Args>
-void Raise(const Event& event, Args... args) {
-  if (event) event(args...);
-}
 
 }  // namespace
 
@@ -37,13 +33,13 @@ QtButton::QtButton(QPushButton& button) : QtControl(button), button_(button) {
 
 void QtButton::SetCaption(const Text& caption) { button_.setText(Q(caption)); }
 
-QtLabel::QtLabel(QLabel& label, bool echo_on_stderr)
-    : QtControl(label), label_(label), echo_on_stderr_(echo_on_stderr) {}
+QtLabel::QtLabel(QLabel& label, bool shows_paths, bool echo_on_stderr)
+    : QtControl(label), label_(label), shows_paths_(shows_paths), echo_on_stderr_(echo_on_stderr) {}
 
 Text QtLabel::GetText() const { return label_.text().toStdU16String(); }
 
 void QtLabel::SetText(const Text& text) {
-  label_.setText(Q(text));
+  label_.setText(shows_paths_ ? ShownText(Q(text)) : Q(text));
   if (echo_on_stderr_) std::fprintf(stderr, "Status: %s\n", Q(text).toUtf8().constData());
 }
 

@@ -62,14 +62,21 @@ class QtButton : public QtControl<ButtonControl> {
 
 class QtLabel : public QtControl<LabelControl> {
  public:
-  // echo_on_stderr: each text set also goes to standard error as one line
-  // (the status line, for the end-to-end tests).
-  QtLabel(QLabel& label, bool echo_on_stderr = false);
+  explicit QtLabel(QLabel& label) : QtLabel(label, false, false) {}
+  // The status line: a path in its text shown as the lists show it; with
+  // echo_on_stderr each text set also goes to standard error as one line
+  // (for the end-to-end tests).
+  static QtLabel StatusLine(QLabel& label, bool echo_on_stderr) {
+    return QtLabel(label, true, echo_on_stderr);
+  }
   Text GetText() const override;
   void SetText(const Text& text) override;
 
  private:
+  QtLabel(QLabel& label, bool shows_paths, bool echo_on_stderr);
+
   QLabel& label_;
+  bool shows_paths_;
   bool echo_on_stderr_;
 };
 

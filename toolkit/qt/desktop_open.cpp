@@ -3,10 +3,17 @@
 #include <QByteArray>
 #include <QDesktopServices>
 
+#include "window/window_texts.h"
+
 namespace quorvex {
 
+// Qt answers false only when it finds no program to hand the file to (or
+// cannot start the one it found); whether the file then opens is not known
+// here.
 void QtDesktopOpener::Open(const std::string& system_path) {
-  (void)QDesktopServices::openUrl(FileUrl(system_path));
+  if (QDesktopServices::openUrl(FileUrl(system_path)) || !messages_) return;
+  messages_->Show(window_texts::kNoOpenAction, window_texts::kAppTitle, MessageButtons::kOk,
+                  MessageIcon::kNone);
 }
 
 QUrl FileUrl(const std::string& posix_path) {

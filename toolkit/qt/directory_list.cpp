@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/paths.h"
+#include "toolkit/qt/shown_text.h"
 
 namespace quorvex {
 namespace {
@@ -64,7 +65,7 @@ void DirectoryList::Fill() {
   const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
   auto add = [this](const QIcon& icon, const Text& name, const Text& path, int depth) {
-    auto* item = new QListWidgetItem(icon, QString::fromStdU16String(name), this);
+    auto* item = new QListWidgetItem(icon, ShownText(QString::fromStdU16String(name)), this);
     item->setData(kPathRole, QString::fromStdU16String(path));
     item->setData(kDepthRole, depth);
     return item;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "toolkit/qt/check_box.h"
@@ -72,6 +73,24 @@ QWidget* CreateControl(const ControlRow& row, QWidget& window, FileSystem& fs) {
   return nullptr;
 }
 
+// Names and captions for assistive tools; nothing of this is seen.
+void DescribeControls(QWidget& window) {
+  const auto find = [&window](const char* name) {
+    return window.findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+  };
+  const std::pair<const char*, const char*> buddies[] = {
+      {"Label3", "Verz"}, {"Label1", "Mask"}, {"Label2", "Text"}};
+  for (const auto& [label, box] : buddies) static_cast<QLabel*>(find(label))->setBuddy(find(box));
+  const std::pair<const char*, const char16_t*> names[] = {{"List3", wt::kAccessibleList3},
+                                                           {"ErrLog", wt::kAccessibleErrLog},
+                                                           {"LWBox", wt::kAccessibleLWBox},
+                                                           {"DirBox", wt::kAccessibleDirBox}};
+  for (const auto& [control, name] : names)
+    find(control)->setAccessibleName(QString::fromUtf16(name));
+  find("MaskExclude")->setAccessibleDescription(QString::fromUtf16(wt::kDescribeMaskExclude));
+  find("TextExclude")->setAccessibleDescription(QString::fromUtf16(wt::kDescribeTextExclude));
+}
+
 }  // namespace
 
 void BuildControls(QWidget& window, FileSystem& fs) {
@@ -96,6 +115,8 @@ void BuildControls(QWidget& window, FileSystem& fs) {
     if (previous_in_focus) QWidget::setTabOrder(previous_in_focus, control);
     previous_in_focus = control;
   }
+  DescribeControls(window);
+  window.findChild<LimitedLineEdit*>(QStringLiteral("Verz"))->HoldPaths();
 }
 
 }  // namespace quorvex

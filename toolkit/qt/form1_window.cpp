@@ -7,6 +7,9 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "toolkit/qt/desktop_open.h"
+#include "toolkit/qt/frame_centring.h"
+#include "toolkit/qt/result_actions.h"
 #include "toolkit/qt/twips.h"
 #include "window/form1_layout.h"
 #include "window/quorvex_icon.xpm"
@@ -82,7 +85,8 @@ struct Form1Window::Adapters {
         // The end-to-end tests drive the window from outside and cannot read
         // the label; with QUORVEX_STATUS_ON_STDERR set, each status text also
         // goes to standard error as one line. Off unless set.
-        Status(*w.Status, qEnvironmentVariableIsSet("QUORVEX_STATUS_ON_STDERR")),
+        Status(
+            QtLabel::StatusLine(*w.Status, qEnvironmentVariableIsSet("QUORVEX_STATUS_ON_STDERR"))),
         Zwischenablage(*w.Zwischenablage) {}
 
   Form1Controls Controls() {
@@ -149,6 +153,29 @@ Form1Window::Form1Window(FileSystem& fs, MessageBoxes& messages, DesktopOpener& 
   BindWidgets();
   adapters_ = std::make_unique<Adapters>(widgets_);
   logic_ = std::make_unique<Form1>(fs, adapters_->Controls(), *this, messages, opener);
+  AttachResultsMenu(fs, opener);
+}
+
+// The context menu and the drag of the results run the list's own actions:
+// the double-click's and the keys' events, which reach the window's
+// handlers as the list's own would.
+void Form1Window::AttachResultsMenu(FileSystem& fs, DesktopOpener& opener) {
+  QtListBox& list = adapters_->List3;
+  AttachResultActions(*widgets_.List3, opener,
+                      {.open = [&list] { Raise(list.DblClick); },
+                       .copy = [&list] { Raise(list.KeyPress, int16_t{3}); },
+                       .select_all = [&list] { Raise(list.KeyPress, int16_t{1}); },
+                       .file_of = [&fs](const QString& item) -> std::optional<QUrl> {
+                         Result<std::string> system_path =
+                             fs.ToSystemPath(Form1::ContainerPath(item.toStdU16String()));
+                         if (!system_path) return std::nullopt;
+                         return FileUrl(*system_path);
+                       }});
+}
+
+void Form1Window::Show() {
+  show();
+  CentreAgainWhenFramed(*this, [this] { logic_->CenterOnScreen(); });
 }
 
 // The widgets go with the window's base, after the logic and the adapters:

@@ -63,7 +63,7 @@ class Form1Window : public QWidget, public WindowFrame {
   bool ScreenArea(Rect& area) const override;
   void OuterSize(int& width, int& height) const override;
   void MoveTo(int left, int top) override;
-  void Show() override { show(); }
+  void Show() override;
   void LetEventsRun() override;
   void Beep() override;
 
@@ -72,6 +72,7 @@ class Form1Window : public QWidget, public WindowFrame {
 
  private:
   void BindWidgets();
+  void AttachResultsMenu(FileSystem& fs, DesktopOpener& opener);
 
   struct Adapters;  // one per control
   QtForm1Widgets widgets_{};

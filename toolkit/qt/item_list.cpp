@@ -1,8 +1,13 @@
 #include "toolkit/qt/item_list.h"
 
+#include <QDrag>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <algorithm>
+
+#include "toolkit/qt/shown_text.h"
 
 namespace quorvex {
 
@@ -12,8 +17,14 @@ int ItemModel::rowCount(const QModelIndex& parent) const {
 
 QVariant ItemModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= announced_) return QVariant();
-  if (role == Qt::DisplayRole) return At(index.row());
+  if (role == Qt::DisplayRole) return ShownText(At(index.row()));
   return QVariant();
+}
+
+Qt::ItemFlags ItemModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractListModel::flags(index);
+  if (draggable_ && index.isValid()) flags |= Qt::ItemIsDragEnabled;
+  return flags;
 }
 
 void ItemModel::Announce() {
@@ -107,11 +118,18 @@ void ItemList::ScheduleRefresh() {
 void ItemList::Refresh() {
   refresh_timer_.stop();
   since_refresh_.start();
+  const int shown_before = model_.rowCount();
   model_.Announce();
   if (pending_current_ < 0) return;
   const int row = pending_current_;
   pending_current_ = -1;
-  selectionModel()->setCurrentIndex(model_.index(row), QItemSelectionModel::NoUpdate);
+  // Rows shown just now have no room on the scroll bar until the view lays
+  // itself out, which it would do only after this refresh; without it a
+  // new current row would stay out of sight.
+  if (model_.rowCount() != shown_before) updateGeometries();
+  const QModelIndex index = model_.index(row);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  scrollTo(index);  // also when it was current already
 }
 
 void ItemList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -124,6 +142,46 @@ void ItemList::changeEvent(QEvent* event) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 1);
   }
   QTableView::changeEvent(event);
+}
+
+void ItemList::SetDragData(std::function<QMimeData*(const std::vector<int>& rows)> make) {
+  drag_data_ = std::move(make);
+  model_.SetDraggable();
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragOnly);
+  setDefaultDropAction(Qt::CopyAction);
+}
+
+// The items are offered for copying only: nothing that a drop does can
+// take them out of the list.
+void ItemList::startDrag(Qt::DropActions /*supported*/) {
+  if (!drag_data_) return;
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(drag_data_(rows));
+  drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+}
+
+bool ItemList::Fits(const QModelIndex& index) const {
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  return itemDelegateForIndex(index)->sizeHint(option, index).width() <= visualRect(index).width();
+}
+
+bool ItemList::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  if (!index.isValid() || Fits(index)) {
+    QToolTip::hideText();
+    return true;
+  }
+  // Kept on one line, and never read as markup.
+  const QString shown = QStringLiteral("<p style='white-space:pre'>") +
+                        ShownText(model_.At(index.row())).toHtmlEscaped() + QStringLiteral("</p>");
+  QToolTip::showText(help->globalPos(), shown, viewport(), visualRect(index));
+  return true;
 }
 
 bool ItemList::IsSelected(int row) const { return selectionModel()->isSelected(model_.index(row)); }

@@ -15,7 +15,10 @@
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTimer>
+#include <functional>
 #include <vector>
+
+class QMimeData;
 
 namespace quorvex {
 
@@ -26,6 +29,8 @@ class ItemModel : public QAbstractListModel {
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  void SetDraggable() { draggable_ = true; }
 
   int Count() const { return static_cast<int>(items_.size()); }
   const QString& At(int row) const { return items_[static_cast<size_t>(row)]; }
@@ -38,6 +43,7 @@ class ItemModel : public QAbstractListModel {
  private:
   std::vector<QString> items_;
   int announced_ = 0;
+  bool draggable_ = false;
 };
 
 class ItemList : public QTableView {
@@ -62,6 +68,10 @@ class ItemList : public QTableView {
   std::vector<int> SelectedRows() const;
   void SelectAll();
 
+  // Lets the selected items be dragged out of the list, offering what make
+  // gives for the selected rows (in list order).
+  void SetDragData(std::function<QMimeData*(const std::vector<int>& rows)> make);
+
   // Shows what was appended and brings the current item into view, now.
   void Refresh();
   // How long the view may lag behind the items at most.
@@ -76,15 +86,20 @@ class ItemList : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // A row cut at the right edge shows the whole item as its tooltip.
+  bool viewportEvent(QEvent* event) override;
+  void startDrag(Qt::DropActions supported) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   void ScheduleRefresh();
+  bool Fits(const QModelIndex& index) const;
 
   ItemModel model_;
   int pending_current_ = -1;  // made current, not yet shown as current
   QTimer refresh_timer_;
   QElapsedTimer since_refresh_;
+  std::function<QMimeData*(const std::vector<int>& rows)> drag_data_;
 };
 
 // The character code that a key press stands for: Ctrl with a letter gives

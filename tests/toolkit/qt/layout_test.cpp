@@ -222,5 +222,29 @@ TEST_F(LayoutTest, RendersAPictureOfTheWindow) {
   ASSERT_TRUE(form->grab().save(path));
 }
 
+// The square of every check box is drawn whole: measured on the box's own
+// picture, its outline is as high as it is wide, and lies inside the box.
+TEST_F(LayoutTest, EveryCheckBoxShowsItsWholeSquare) {
+  const auto outline = [](const QImage& image, int x, int y) {
+    return qGray(image.pixel(x, y)) < 220;
+  };
+  for (TriStateCheckBox* box : form->findChildren<TriStateCheckBox*>()) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    const QImage image = box->grab().toImage();
+    int left = 0;  // the left edge, found half way down
+    while (left < image.width() && !outline(image, left, image.height() / 2)) ++left;
+    const int column = left + 1;
+    int top = 0;
+    while (top < image.height() && !outline(image, column, top)) ++top;
+    int bottom = image.height() - 1;
+    while (bottom > top && !outline(image, column, bottom)) --bottom;
+    int right = column;  // the right edge, just below the top one
+    while (right < image.width() && !outline(image, right, top + 1)) ++right;
+    ASSERT_LT(right, image.width());
+    EXPECT_EQ(bottom - top, right - left)
+        << "square from row " << top << " to " << bottom << ", column " << left << " to " << right;
+  }
+}
+
 }  // namespace
 }  // namespace quorvex::testing

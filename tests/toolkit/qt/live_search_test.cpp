@@ -1,5 +1,6 @@
 // The Qt window while a real search runs: the view switch, the selection
-// and the copy go through Qt's own events between the search's passes.
+// and the copy go through Qt's own events between the search's passes, and
+// the list's view catches up with the items made current.
 #include <QClipboard>
 
 #include "tests/toolkit/qt/window_fixture.h"
@@ -43,6 +44,22 @@ TEST_F(LiveSearchTest, TheViewSwitchSelectionAndCopyWorkWhileTheSearchGoesOn) {
   EXPECT_EQ(ui().List3->SelectedRows(), std::vector<int>{0});
   EXPECT_EQ(ui().List3->CurrentRow(), ui().List3->Count() - 1);
   EXPECT_TRUE(ui().List3->isVisible());
+}
+
+// A run too short for the list to catch up while it runs still ends with
+// its last item in view, once the view has caught up.
+TEST_F(LiveSearchTest, AutoTrackBringsTheLastItemIntoViewAfterShortAndLongRuns) {
+  for (int files : {5, 47, 48, 600}) {
+    MakeManyFiles(files);
+    Search(Many(), u"*");
+    ItemList& list = *ui().List3;
+    ASSERT_EQ(list.Count(), files);
+    QTest::qWait(3 * ItemList::kRefreshIntervalMs);
+    const QRect last = list.visualRect(list.model()->index(files - 1, 0));
+    EXPECT_EQ(list.CurrentRow(), files - 1) << files;
+    EXPECT_TRUE(list.viewport()->rect().contains(last))
+        << files << " files: row at " << last.y() << ", viewport " << list.viewport()->height();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The view switch through Qt's clicks, and the behaviour of the window's own
 // kinds of Qt control: check-box values and typing limits.
 #include <QClipboard>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <map>
 
 #include "tests/toolkit/qt/window_fixture.h"
@@ -68,6 +70,26 @@ TEST(CheckBoxValues, AClickTogglesCheckedAndUncheckedOnlyGreyedComesFromCode) {
   EXPECT_EQ(box.Value(), 0);
   ASSERT_TRUE(box.SetValue(0));
   EXPECT_EQ(clicks, 6);  // no event for the value it shows
+}
+
+// A result too long for the list's width shows whole as the row's tooltip;
+// one that fits shows none, so the list looks as before.
+TEST_F(ViewsTest, ALongResultShowsWholeAsItsRowsTooltip) {
+  const QString long_item = QStringLiteral("c:\\<b>tief</b>") + QString(400, QChar(u'x'));
+  ui().List3->Append(long_item);
+  ui().List3->Refresh();
+  const auto tooltip_at = [this](int row) {
+    ItemList& list = *ui().List3;
+    const QPoint at = list.visualRect(list.model()->index(row, 0)).center();
+    QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tooltip_at(0), QString());
+  const QString shown = tooltip_at(3);
+  EXPECT_TRUE(shown.contains(long_item.toHtmlEscaped())) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("<b>")));  // the item's text is no markup
+  QToolTip::hideText();
 }
 
 // The limits of Verz, Mask and Text hold back what the user types or pastes,

@@ -62,6 +62,12 @@ class WindowTest : public ::testing::Test {
     for (int row = 0; row < ui().List3->Count(); ++row) items.push_back(T(ui().List3->ItemAt(row)));
     return items;
   }
+  // What was opened, as the file URLs the desktop was given.
+  std::vector<QUrl> OpenedUrls() {
+    std::vector<QUrl> urls;
+    for (const std::string& path : opener.opened) urls.push_back(FileUrl(path));
+    return urls;
+  }
   std::vector<Text> Errors() {
     std::vector<Text> items;
     for (int row = 0; row < ui().ErrLog->Count(); ++row)
