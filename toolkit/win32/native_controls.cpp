@@ -15,11 +15,6 @@ constexpr UINT_PTR kSubclassId = 1;
 constexpr int kIndentPixels = 10;
 constexpr int kFolderPixels = 16;
 
-template <class Event, class... Args>
-void Raise(const Event& event, Args... args) {
-  if (event) event(args...);
-}
-
 NativeControl* AdapterOf(HWND window) {
   return window ? static_cast<NativeControl*>(GetPropW(window, kAdapterProperty)) : nullptr;
 }
