@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -166,6 +167,57 @@ class WineSettingsTest(WineWindowTestCase):
         self.assertEqual(app.wait_exit(), 0)
         with open(os.path.join(os.path.dirname(program), "quorvex.cfg"), "rb") as f:
             self.assertEqual(f.read(), settings_file(wine_form(tree), rekursiv=1, mask="*.txt"))
+
+
+class WineOpenTest(WineWindowTestCase):
+
+    def register_recorder(self, extension, record):
+        """The prefix's association for extension: cmd.exe appends what it is given
+        to record, one line each time."""
+        env = {**os.environ, **self.display.env(), "WINEPREFIX": self.prefix,
+               "WINEDEBUG": "-all"}
+        kind = "QuorvexTest" + extension.strip(".")
+        command = "C:\\windows\\system32\\cmd.exe /c echo %%1>>%s" % wine_form(record)
+        classes = "HKEY_CLASSES_ROOT\\"
+        for key, value in [(classes + extension, kind),
+                           (classes + kind + "\\shell\\open\\command", command)]:
+            subprocess.run(["wine", "reg", "add", key, "/ve", "/d", value, "/f"], env=env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120,
+                           check=True)
+
+    def test_a_double_click_hands_the_file_or_its_archive_to_shellexecute(self):
+        record = os.path.join(self.scratch, "geoeffnet.txt")
+        self.register_recorder(".qvx", record)
+        self.register_recorder(".zip", record)
+        self.end_wine()  # the program starts a session of its own
+        tree = self.folder("tree")
+        letter = self.write("tree/brief.qvx", b"Hallo")
+        archive = os.path.join(tree, "paket.zip")
+        with zipfile.ZipFile(archive, "w") as z:
+            z.writestr("briefe/info.txt", "drin")
+        _, app = self.start_in(tree)
+
+        def opened():
+            if not os.path.exists(record):
+                return []
+            with open(record, "rb") as f:
+                return [line.strip().strip(b'"') for line in f.read().splitlines()]
+
+        self.replace_text(app, "Mask", "brief*")
+        self.assertEqual(self.search(app, lambda: app.click("Starte")),
+                         "Fertig, 1 Datei(n) gefunden.")
+        app.double_click("List3", **FIRST_ROW)
+        wait_for("the association", lambda: len(opened()) == 1)
+
+        self.replace_text(app, "Mask", "info.txt")
+        app.click("MaskInZip")
+        self.assertEqual(self.search(app, lambda: app.click("Starte")),
+                         "Fertig, 1 Datei(n) gefunden.")
+        app.double_click("List3", **FIRST_ROW)
+        wait_for("the association", lambda: len(opened()) == 2)
+        # The file's name each time; for an entry inside an archive, the archive.
+        self.assertEqual([line.lower() for line in opened()],
+                         [wine_form(path).lower().encode() for path in [letter, archive]])
 
 
 class WineRunningSearchTest(WineWindowTestCase):
