@@ -60,6 +60,8 @@ void SearchEngine::SucheDatein(const Text& wo) {
           }
         }
       }
+      // A run started at a pass inside a file has the lists now.
+      if (RunReplaced(progress)) break;
       more = listing->Next(entry);
       CapCheck();
     }

@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "engine/contained_text.h"
 #include "engine/mask_match.h"
+#include "engine/paced_input_file.h"
 #include "engine/search_texts.h"
 #include "engine/search_window.h"
 #include "platform/file_system.h"
@@ -79,9 +80,21 @@ class SearchEngine {
     p.counter = 0;
     return p.run == runs_started_;
   }
+  // Whether a run started while events ran inside this one's entry at hand
+  // (ProgressTick, or a file's own passes below).
+  bool RunReplaced(const Progress& p) const { return p.run != runs_started_; }
+  // The pass of pending events inside one file that is read, after every
+  // 16 MiB: the status shows the file, and the same handlers run as at
+  // ProgressTick. False when the file is to be left unread: a stop was
+  // requested (there, or from outside through StopFlag), or a new run was
+  // started there, whose lists the ending run must not add to.
+  bool FileTick(const Text& path);
+  // The file opened for path, read with FileTick's passes.
+  std::unique_ptr<InputFile> Paced(std::unique_ptr<InputFile> file, const Text& path);
   // Whether List3 holds no result: empty, or only the placeholder a run
   // started inside this one left.
   bool NoResults();
+  void TranslateErrOnce(const Text& path, int el);
   void CapCheck();
   void HitStep(const Text& path, size_t text_length, bool is_archive_entry);
   const CompiledMask* MaskFor(const Text& mask);  // nullptr: invalid mask

@@ -30,6 +30,7 @@ void SearchEngine::SearchResults() {
     if (Selected(matches, window_.IsChecked(CheckBox::kMaskExclude))) {
       // An archive entry names no file on disk: it is kept by its name alone.
       HitStep(item, text_length, item.find(u'/') != Text::npos);
+      if (RunReplaced(progress)) break;  // at a pass inside the file
     }
     CapCheck();
   }

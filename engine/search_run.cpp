@@ -28,6 +28,19 @@ void SearchEngine::AppendResult(const Text& item) {
   }
 }
 
+bool SearchEngine::FileTick(const Text& path) {
+  const int run = runs_started_;
+  window_.SetStatus(path);
+  window_.LetEventsRun();
+  return run == runs_started_ && StopFlag == 0;
+}
+
+std::unique_ptr<InputFile> SearchEngine::Paced(std::unique_ptr<InputFile> file, const Text& path) {
+  // path lives in the caller for as long as the file is read.
+  return std::make_unique<PacedInputFile>(std::move(file),
+                                          [this, &path] { return FileTick(path); });
+}
+
 bool SearchEngine::CapReached() {
   return window_.ItemCount(ListBox::kList3) > cap || window_.ItemCount(ListBox::kErrLog) > cap;
 }
@@ -44,7 +57,8 @@ void SearchEngine::FinishRun() {
   if (CapReached()) {
     window_.SetStatus(texts::kStatusCapBegin + DecimalText(cap) + texts::kStatusCapEnd);
   } else if (NoResults()) {
-    if (window_.ItemCount(ListBox::kList3) == 0) window_.AddItem(ListBox::kList3, texts::kPlaceholder);
+    if (window_.ItemCount(ListBox::kList3) == 0)
+      window_.AddItem(ListBox::kList3, texts::kPlaceholder);
     window_.SetResultsEnabled(false);
     window_.SetStatus(texts::kStatusNothingFound);
   } else {

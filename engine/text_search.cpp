@@ -18,7 +18,10 @@ void SearchEngine::SucheDrinnen(const Text& dat) {
     if (opened.error() != kNotRegularFile) TranslateErr(dat, opened.error());
     return;
   }
-  InputFile& file = **opened;
+  // A stop during a long file leaves it unread: it is not listed, whatever
+  // TextExclude says, and no error line is written.
+  std::unique_ptr<InputFile> paced = Paced(std::move(*opened), dat);
+  InputFile& file = *paced;
   const size_t carry_max = matcher.Carry();
   read_buffer_.resize(carry_max + kChunk);
   uint8_t* buffer = read_buffer_.data();
@@ -29,7 +32,7 @@ void SearchEngine::SucheDrinnen(const Text& dat) {
     Result<size_t> got = file.Read(buffer + carry, kChunk);
     if (!got) {
       (void)file.Close();
-      TranslateErr(dat, got.error());
+      if (got.error() != kReadLeft) TranslateErr(dat, got.error());
       return;
     }
     const size_t n = carry + *got;

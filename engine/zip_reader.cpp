@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -96,14 +98,17 @@ void ApplyCentralZip64(Bytes extra, CentralEntry& entry) {
   }
 }
 
-// A range of the file read front to back in large chunks, so that a central
-// directory costs a few reads however many entries it holds.
+// A range of the file read front to back in pieces of at most 64 KiB (more
+// only for one record that is longer), so that a central directory costs a
+// few reads however many entries it holds, and memory however large it
+// claims to be.
 class ChunkedRange {
  public:
   // seed: bytes already read, starting at the file offset seed_start.
   ChunkedRange(InputFile& file, uint64_t begin, uint64_t end, std::vector<uint8_t> seed,
                uint64_t seed_start)
       : file_(file),
+        begin_(begin),
         position_(begin),
         end_(end),
         buffer_(std::move(seed)),
@@ -132,11 +137,13 @@ class ChunkedRange {
   }
   const uint8_t* Data() const { return buffer_.data() + (position_ - start_); }
   void Advance(uint64_t n) { position_ += std::min(n, end_ - position_); }
+  void Rewind() { position_ = begin_; }
 
  private:
   static constexpr size_t kChunk = 1 << 16;
 
   InputFile& file_;
+  uint64_t begin_;
   uint64_t position_;
   uint64_t end_;
   std::vector<uint8_t> buffer_;
@@ -147,12 +154,12 @@ class ChunkedRange {
 struct DirectoryPlace {
   uint64_t offset;
   uint64_t size;
-  uint64_t entries;
 };
 using MaybePlace = std::optional<DirectoryPlace>;
 
 // The ZIP64 end record named by the locator in front of the end record at
-// end_offset, when there is a sound one.
+// end_offset, when there is a sound one. limit becomes the record's offset:
+// the directory ends before it.
 Result<MaybePlace> ReadZip64End(InputFile& file, const uint8_t* locator, uint64_t end_offset,
                                 uint64_t& limit) {
   if (Le32(locator) != kZip64LocatorSignature) return MaybePlace();
@@ -166,13 +173,50 @@ Result<MaybePlace> ReadZip64End(InputFile& file, const uint8_t* locator, uint64_
   if (!got) return got.failure();
   if (*got < sizeof record || Le32(record) != kZip64EndSignature) return MaybePlace();
   limit = record_offset;
-  return MaybePlace(DirectoryPlace{Le64(record + 48), Le64(record + 40), Le64(record + 32)});
+  return MaybePlace(DirectoryPlace{Le64(record + 48), Le64(record + 40)});
+}
+
+// Whether a central header begins at offset; tail: the last bytes of the
+// file, from tail_start, where it usually stands.
+Result<bool> CentralHeaderAt(InputFile& file, uint64_t offset, const std::vector<uint8_t>& tail,
+                             uint64_t tail_start) {
+  uint8_t signature[4];
+  if (offset >= tail_start && tail.size() >= 4 && offset - tail_start <= tail.size() - 4) {
+    std::memcpy(signature, &tail[offset - tail_start], 4);
+  } else {
+    Result<size_t> got = ReadUpToAt(file, offset, signature, sizeof signature);
+    if (!got) return got.failure();
+    if (*got < sizeof signature) return false;
+  }
+  return Le32(signature) == kCentralHeaderSignature;
+}
+
+// Where the directory stands, given its stored offset and size and the place
+// where it must end (the end record, or the ZIP64 end record). The directory
+// ends right there in nearly every archive, so where no central header stands
+// at the stored offset, or that offset does not fit, the directory is looked
+// for at that end minus its size: a writer that streams to a pipe (Info-ZIP's
+// zip -fz) stores 0xFFFFFFFF as the offset and no ZIP64 records.
+Result<MaybePlace> PlaceDirectory(InputFile& file, DirectoryPlace stored, uint64_t limit,
+                                  const std::vector<uint8_t>& tail, uint64_t tail_start) {
+  if (stored.size == 0 || stored.size > limit) return MaybePlace();
+  const uint64_t before_end = limit - stored.size;
+  // The usual case: no other place to try.
+  if (stored.offset == before_end) return MaybePlace(stored);
+  for (uint64_t offset : {stored.offset, before_end}) {
+    if (offset > before_end) continue;  // the stored offset does not fit
+    Result<bool> there = CentralHeaderAt(file, offset, tail, tail_start);
+    if (!there) return there.failure();
+    if (*there) return MaybePlace(DirectoryPlace{offset, stored.size});
+  }
+  return MaybePlace();
 }
 
 // Finds the central directory through the end record, searched backwards
 // from the end of the file, and its ZIP64 form where there is one. nullopt
 // when the archive has no sound end record. tail: the last bytes of the file,
-// which often hold the whole directory.
+// which often hold the whole directory. Nothing here is sized by a value the
+// archive gives: the tail is at most the end record and its longest comment.
 Result<MaybePlace> FindCentralDirectory(InputFile& file, std::vector<uint8_t>& tail,
                                         uint64_t& tail_start) {
   const uint64_t size = file.Size();
@@ -195,51 +239,95 @@ Result<MaybePlace> FindCentralDirectory(InputFile& file, std::vector<uint8_t>& t
     MaybePlace place;
     if (i >= kZip64LocatorSize) {
       Result<MaybePlace> zip64 = ReadZip64End(file, end - kZip64LocatorSize, end_offset, limit);
-      if (!zip64) return FileError{zip64.error()};
+      if (!zip64) return zip64.failure();
       place = *zip64;
     }
-    if (!place) place = DirectoryPlace{Le32(end + 16), Le32(end + 12), Le16(end + 10)};
-    if (place->offset > limit || place->size > limit - place->offset) return MaybePlace();
-    return MaybePlace(place);
+    if (!place) place = DirectoryPlace{Le32(end + 16), Le32(end + 12)};
+    return PlaceDirectory(file, *place, limit, tail, tail_start);
   }
   return MaybePlace();
 }
 
-// The central directory's entries, ordered by the offset of their local
-// headers. A record that does not fit ends the list.
-Result<std::vector<CentralEntry>> ReadCentralDirectory(InputFile& file, const DirectoryPlace& place,
-                                                       std::vector<uint8_t> tail,
-                                                       uint64_t tail_start) {
-  std::vector<CentralEntry> entries;
-  entries.reserve(static_cast<size_t>(std::min(place.entries, place.size / kCentralHeaderSize)));
-  ChunkedRange directory(file, place.offset, place.offset + place.size, std::move(tail),
-                         tail_start);
-  for (;;) {
-    Result<bool> have = directory.Need(kCentralHeaderSize);
+// The central directory's records, looked up by the offset of their local
+// headers as the walk meets them; where several name one offset, the first.
+// The walk only moves forward, so a cursor reads the directory once, front
+// to back, when it stands in the order of the local headers (as nearly every
+// writer leaves it). Records met ahead of the one asked for are kept for
+// later, up to a bound; the farthest ahead are dropped beyond it, and a
+// lookup that reaches them reads the directory again from its start. Memory
+// stays within the bound whatever the archive claims.
+class CentralIndex {
+ public:
+  CentralIndex(InputFile& file, const DirectoryPlace& place, std::vector<uint8_t> tail,
+               uint64_t tail_start, size_t most_ahead)
+      : directory_(file, place.offset, place.offset + place.size, std::move(tail), tail_start),
+        most_ahead_(std::max<size_t>(most_ahead, 1)) {}
+
+  // The record of the local header at offset; nullopt when the directory
+  // does not name it. offset grows from call to call.
+  Result<std::optional<CentralEntry>> Find(uint64_t offset) {
+    ahead_.erase(ahead_.begin(), ahead_.lower_bound(offset));
+    if (offset >= least_dropped_) {
+      // Its record may have been dropped, or one for it kept that is not
+      // the first: only a read from the start tells.
+      directory_.Rewind();
+      ahead_.clear();
+      least_dropped_ = kNoneDropped;
+    } else if (!ahead_.empty() && ahead_.begin()->first == offset) {
+      const CentralEntry entry = ahead_.begin()->second;
+      ahead_.erase(ahead_.begin());
+      return std::optional<CentralEntry>(entry);
+    }
+    // Not behind the cursor: it would have been kept.
+    for (;;) {
+      Result<std::optional<CentralEntry>> next = Next();
+      if (!next || !*next) return next;
+      const CentralEntry& entry = **next;
+      if (entry.local_offset == offset) return next;
+      if (entry.local_offset > offset) Keep(entry);
+    }
+  }
+
+ private:
+  static constexpr uint64_t kNoneDropped = UINT64_MAX;
+
+  void Keep(const CentralEntry& entry) {
+    ahead_.emplace(entry.local_offset, entry);
+    if (ahead_.size() <= most_ahead_) return;
+    // The farthest ahead is needed last.
+    auto last = std::prev(ahead_.end());
+    least_dropped_ = std::min(least_dropped_, last->first);
+    ahead_.erase(last);
+  }
+
+  // The record at the cursor; nullopt at the directory's end, or where a
+  // record does not fit.
+  Result<std::optional<CentralEntry>> Next() {
+    Result<bool> have = directory_.Need(kCentralHeaderSize);
     if (!have) return have.failure();
-    if (!*have) break;
-    const uint8_t* h = directory.Data();
-    if (Le32(h) != kCentralHeaderSignature) break;
+    if (!*have) return std::optional<CentralEntry>();
+    const uint8_t* h = directory_.Data();
+    if (Le32(h) != kCentralHeaderSignature) return std::optional<CentralEntry>();
     CentralEntry entry{Le32(h + 42), Le32(h + 20), Le32(h + 24), Le32(h + 16)};
     const size_t name_size = Le16(h + 28);
     const size_t extra_size = Le16(h + 30);
     const size_t comment_size = Le16(h + 32);
-    directory.Advance(kCentralHeaderSize + name_size);
-    have = directory.Need(extra_size);
+    directory_.Advance(kCentralHeaderSize + name_size);
+    have = directory_.Need(extra_size);
     if (!have) return have.failure();
-    if (!*have) break;
-    ApplyCentralZip64(Bytes(directory.Data(), extra_size), entry);
-    directory.Advance(extra_size + comment_size);
-    entries.push_back(entry);
+    if (!*have) return std::optional<CentralEntry>();
+    ApplyCentralZip64(Bytes(directory_.Data(), extra_size), entry);
+    directory_.Advance(extra_size + comment_size);
+    return std::optional<CentralEntry>(entry);
   }
-  const auto by_offset = [](const CentralEntry& a, const CentralEntry& b) {
-    return a.local_offset < b.local_offset;
-  };
-  if (!std::is_sorted(entries.begin(), entries.end(), by_offset)) {
-    std::stable_sort(entries.begin(), entries.end(), by_offset);
-  }
-  return entries;
-}
+
+  ChunkedRange directory_;
+  size_t most_ahead_;
+  std::map<uint64_t, CentralEntry> ahead_;
+  // The least offset whose record was dropped for the bound since the
+  // directory was last read from its start.
+  uint64_t least_dropped_ = kNoneDropped;
+};
 
 // The sizes a local header gives.
 struct LocalSizes {
@@ -314,8 +402,8 @@ size_t DescriptorLength(Bytes bytes, const CentralEntry* central, bool zip64) {
 
 class EntryWalker {
  public:
-  EntryWalker(InputFile& archive, const ZipNameSink& on_name)
-      : archive_(archive), on_name_(on_name) {}
+  EntryWalker(InputFile& archive, const ZipNameSink& on_name, size_t most_ahead)
+      : archive_(archive), on_name_(on_name), most_ahead_(most_ahead) {}
 
   Result<void> Run() {
     uint8_t header[kLocalHeaderSize];
@@ -332,14 +420,16 @@ class EntryWalker {
       got = ReadUpTo(archive_, fields_.data(), fields_.size());
       if (!got) return got.failure();
       if (*got < name_size) return {};  // a name cut short is not listed
-      on_name_(std::string_view(reinterpret_cast<const char*>(fields_.data()), name_size));
+      if (!on_name_(std::string_view(reinterpret_cast<const char*>(fields_.data()), name_size))) {
+        return {};
+      }
       if (*got < fields_.size()) return {};
 
       const bool has_descriptor = flags & kFlagDataDescriptor;
       const LocalSizes local = ReadLocalSizes(header, Bytes(fields_).subspan(name_size));
-      const CentralEntry* central = nullptr;
+      std::optional<CentralEntry> central;
       if (!local.compressed || (has_descriptor && central_read_)) {
-        Result<const CentralEntry*> found = FindCentral(header_offset);
+        Result<std::optional<CentralEntry>> found = FindCentral(header_offset);
         if (!found) return found.failure();
         central = *found;
       }
@@ -353,7 +443,7 @@ class EntryWalker {
       archive_.Skip(compressed);
 
       if (!has_descriptor) continue;
-      Result<bool> passed = PassDescriptor(central, local.zip64);
+      Result<bool> passed = PassDescriptor(central ? &*central : nullptr, local.zip64);
       if (!passed) return passed.failure();
       if (!*passed) return {};
     }
@@ -361,27 +451,19 @@ class EntryWalker {
 
  private:
   // The central directory's record of the local header at offset, the
-  // directory being read on the first call; nullptr when the archive has no
+  // directory being found on the first call; nullopt when the archive has no
   // sound central directory or it does not name this header.
-  Result<const CentralEntry*> FindCentral(uint64_t offset) {
+  Result<std::optional<CentralEntry>> FindCentral(uint64_t offset) {
     if (!central_read_) {
       central_read_ = true;
       std::vector<uint8_t> tail;
       uint64_t tail_start = 0;
       Result<MaybePlace> place = FindCentralDirectory(archive_, tail, tail_start);
       if (!place) return place.failure();
-      if (*place) {
-        Result<std::vector<CentralEntry>> entries =
-            ReadCentralDirectory(archive_, **place, std::move(tail), tail_start);
-        if (!entries) return entries.failure();
-        central_ = std::move(*entries);
-      }
+      if (*place) index_.emplace(archive_, **place, std::move(tail), tail_start, most_ahead_);
     }
-    auto it = std::lower_bound(
-        central_.begin(), central_.end(), offset,
-        [](const CentralEntry& e, uint64_t value) { return e.local_offset < value; });
-    if (it == central_.end() || it->local_offset != offset) return nullptr;
-    return &*it;
+    if (!index_) return std::optional<CentralEntry>();
+    return index_->Find(offset);
   }
 
   // Passes over the data descriptor at the read position; false when it
@@ -398,15 +480,16 @@ class EntryWalker {
 
   InputFile& archive_;
   const ZipNameSink& on_name_;
+  size_t most_ahead_;
   std::vector<uint8_t> fields_;  // the name and the extra field of one header
   bool central_read_ = false;
-  std::vector<CentralEntry> central_;
+  std::optional<CentralIndex> index_;
 };
 
 }  // namespace
 
-Result<void> WalkZipEntries(InputFile& archive, const ZipNameSink& on_name) {
-  return EntryWalker(archive, on_name).Run();
+Result<void> WalkZipEntries(InputFile& archive, const ZipNameSink& on_name, size_t most_ahead) {
+  return EntryWalker(archive, on_name, most_ahead).Run();
 }
 
 }  // namespace quorvex

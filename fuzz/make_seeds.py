@@ -152,6 +152,70 @@ def zip64():
     return buffer.getvalue()
 
 
+class Hand:
+    """Streamed entries (sizes only in the descriptor and the central
+    directory) with the end records a test needs, for what zipfile does not
+    write on request."""
+
+    def __init__(self):
+        self.data = bytearray()
+        self.records = []
+
+    def add(self, name, body, signed=True):
+        name = name.encode("latin-1")
+        crc = zipfile.crc32(body)
+        offset = len(self.data)
+        self.data += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 8, 0, 0, 0, 0, 0, 0,
+                                 len(name), 0) + name + body
+        self.data += (struct.pack("<I", 0x08074B50) if signed else b"") + struct.pack(
+            "<III", crc, len(body), len(body))
+        self.records.append(struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 8, 0, 0, 0,
+                                        crc, len(body), len(body), len(name), 0, 0, 0, 0, 0,
+                                        offset) + name)
+        return self
+
+    def finish(self, zip64_end=False, offset=None, reverse=False):
+        start = len(self.data)
+        records = list(reversed(self.records)) if reverse else self.records
+        for r in records:
+            self.data += r
+        size = len(self.data) - start
+        count = len(records)
+        if zip64_end:
+            at = len(self.data)
+            self.data += struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, count, count,
+                                     size, start)
+            self.data += struct.pack("<IIQI", 0x07064B50, 0, at, 1)
+            self.data += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF,
+                                     0xFFFFFFFF, 0)
+        else:
+            self.data += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, size,
+                                     start if offset is None else offset, 0)
+        return bytes(self.data)
+
+
+def hand(count, name="eintrag{:04}.txt", body=b"x", signed=True):
+    h = Hand()
+    for i in range(count):
+        h.add(name.format(i), body * (1 + i % 3), signed)
+    return h
+
+
+def sparse_zip64():
+    """A streamed first entry, then a hole, then ZIP64 end records that claim a
+    central directory of the whole hole and 2^40 entries (as a sparse file of
+    64 GiB holds them): input flags bit 3, the hole's place, the bytes."""
+    head = hand(1).finish()[:-22]
+    head = head[:head.find(b"PK\x01\x02")]
+    hole = 64 << 30
+    record = len(head) + hole
+    tail = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, 1 << 40, 1 << 40,
+                       record - len(head), len(head))
+    tail += struct.pack("<IIQI", 0x07064B50, 0, record, 1)
+    tail += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0)
+    return struct.pack(">H", len(head)) + head + tail
+
+
 ARCHIVES = [
     archive(lambda z: (z.writestr("briefe/", ""), z.writestr("briefe/info.txt", "Hallo"),
                        z.writestr("liesmich.txt", "lies mich"))),
@@ -166,6 +230,22 @@ ARCHIVES = [
 ]
 for i, data in enumerate(ARCHIVES):
     write("zip_entries", f"seed-{i:02}", bytes([i % 8]) + data)
+
+# The central directory's harder places. Flags: bits 0-2 as above, bit 3 a
+# hole (the seed then begins with its place), bits 4-5 the records the reader
+# keeps ahead of its walk (all, 1, 2, 5).
+HARD = [
+    (0x00, hand(3).finish(zip64_end=True)),                 # ZIP64 end record and locator
+    (0x10, hand(5).finish(zip64_end=True, reverse=True)),   # ... in reverse order, one kept ahead
+    (0x00, hand(3).finish(offset=0xFFFFFFFF)),              # zip -fz to a pipe: offset unusable
+    (0x01, hand(4, signed=False).finish(offset=0xFFFFFFFF)),
+    (0x00, hand(1200, name="ordner/unterordner/eintrag{:05}.txt").finish()),  # directory > 64 KiB
+    (0x20, hand(1200, name="ordner/unterordner/eintrag{:05}.txt").finish(reverse=True)),
+    (0x30, hand(40).finish(reverse=True)),
+    (0x08, sparse_zip64()),                                 # 64 GiB claimed, a few bytes held
+]
+for i, (flags, data) in enumerate(HARD):
+    write("zip_entries", f"seed-{len(ARCHIVES) + i:02}", bytes([flags]) + data)
 
 
 # settings_reader: an even mode byte and a file's bytes, or an odd one and

@@ -26,8 +26,11 @@ build=$(realpath "$build")
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t"
-  args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-        -artifact_prefix="$build/artifacts/$t-")
+  # Inputs up to 256 KiB: a central directory beyond 64 KiB, a comment of
+  # the largest length. Memory is bounded so that an allocation sized by a
+  # count or a size read from the input is caught as a fault.
+  args=(-max_total_time="$seconds" -timeout=10 -max_len=262144 -rss_limit_mb=1024
+        -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-")
   [ -f "fuzz/$t/$t.dict" ] && args+=(-dict="fuzz/$t/$t.dict")
   # The scratch files of the targets stay inside the build tree.
   TMPDIR="$build/scratch" "$build/fuzz/${t}_fuzz" "${args[@]}" "$build/corpus/$t" "fuzz/$t/seeds" \
@@ -40,7 +43,9 @@ for i in "${!targets[@]}"; do
   t=${targets[$i]}
   if wait "${pids[$i]}"; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$t.log" | tail -1)
-    echo "fuzz $t: clean, ${runs:-?} runs in ${seconds} s"
+    coverage=$(grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE)' "$build/logs/$t.log" | tail -1 |
+               sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p')
+    echo "fuzz $t: clean, ${runs:-?} runs in ${seconds} s, coverage ${coverage:-?}"
   else
     failed=1
     echo "fuzz $t: FAILED, see $build/logs/$t.log; to repeat: $build/fuzz/${t}_fuzz $build/artifacts/$t-*" >&2

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -48,6 +49,19 @@ void ScratchFile::Write(std::string_view bytes) const {
   }
   close(fd);
   if (done != bytes.size()) throw std::runtime_error("short write to " + path_);
+}
+
+void ScratchFile::WriteWithHole(std::string_view bytes, uint64_t cut, uint64_t hole) const {
+  cut = std::min<uint64_t>(cut, bytes.size());
+  Write(bytes.substr(0, cut));
+  int fd = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot write " + path_);
+  const std::string_view rest = bytes.substr(cut);
+  const bool ok = ftruncate(fd, static_cast<off_t>(cut + hole)) == 0 &&
+                  pwrite(fd, rest.data(), rest.size(), static_cast<off_t>(cut + hole)) ==
+                      static_cast<ssize_t>(rest.size());
+  close(fd);
+  if (!ok) throw std::runtime_error("no sparse file at " + path_);
 }
 
 }  // namespace quorvex::fuzz

@@ -3,6 +3,7 @@
 // ends.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ class ScratchFile {
 
   // Replaces the file's contents.
   void Write(std::string_view bytes) const;
+  // The same with a hole of zeros after the first cut bytes, taking no room.
+  void WriteWithHole(std::string_view bytes, uint64_t cut, uint64_t hole) const;
   const std::string& posix() const { return path_; }
   // The file's path in drive form on c: ("/" as the root).
   const Text& drive() const { return drive_; }

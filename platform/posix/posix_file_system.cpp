@@ -424,27 +424,27 @@ Result<uint64_t> PosixFileSystem::FileLength(const Text& path) {
   return static_cast<uint64_t>(st.st_size);
 }
 
+// Only a regular file is opened: its type is looked at first (following a
+// link), so a device or a FIFO named like a file is never opened at all (a
+// pseudo-terminal master would be allocated by the open alone), and again on
+// the open descriptor, in case the name was replaced in between. The open
+// itself can neither block (a FIFO) nor take a controlling terminal.
 Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   std::string name;
   const bool listed = InListedDirectory(path, name);
-  int fd = listed ? openat(listed_fd_, name.c_str(), kFlags) : -1;
+  std::string posix;
   if (!listed) {
-    Result<std::string> posix = ToPosix(path);
-    if (!posix) return posix.failure();
-    fd = open(posix->c_str(), kFlags);
-  }
-  if (fd < 0) {
-    // A socket cannot be opened at all (ENXIO); like any file that is not
-    // regular, it is passed over, not reported.
-    int error = errno;
-    Result<std::string> posix = ToPosix(path);
-    if (!posix) return posix.failure();
-    struct stat st {};
-    if (stat(posix->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
-    return FileError{ErrorFor(error, *posix)};
+    Result<std::string> translated = ToPosix(path);
+    if (!translated) return translated.failure();
+    posix = std::move(*translated);
   }
   struct stat st {};
+  const int looked = listed ? fstatat(listed_fd_, name.c_str(), &st, 0) : stat(posix.c_str(), &st);
+  if (looked != 0) return FileError{ErrorFor(errno, path)};
+  if (!S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
+  int fd = listed ? openat(listed_fd_, name.c_str(), kFlags) : open(posix.c_str(), kFlags);
+  if (fd < 0) return FileError{ErrorFor(errno, path)};
   if (fstat(fd, &st) != 0) {
     int number = ErrorNumberOf(errno);
     ::close(fd);

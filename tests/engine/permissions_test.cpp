@@ -74,7 +74,8 @@ TEST_F(AsNobody, UnreadableFilesAndArchivesAreRefusedAndUnlistableDirectoriesSki
                     Item("offen.zip") + "/eintrag.txt", Item("auf/da.txt")}));
   EXPECT_EQ(names.err, Item("geheim.zip") + denied + "\nFertig, 6 Datei(n) gefunden.\n");
 
-  // The text search opens every file: one line for each refused open.
+  // The text search opens every file: one line for each refused file, also
+  // for an archive that the lister then cannot open either.
   BoundedRun by_text = Find({"-r", "-z", "-t", "inhalt", tree.root()});
   ASSERT_TRUE(by_text.ended);
   EXPECT_EQ(Sorted(SplitLines(by_text.out)),
@@ -83,8 +84,7 @@ TEST_F(AsNobody, UnreadableFilesAndArchivesAreRefusedAndUnlistableDirectoriesSki
   ASSERT_FALSE(err.empty());
   EXPECT_EQ(err.back(), "Fertig, 3 Datei(n) gefunden.");
   err.pop_back();
-  EXPECT_EQ(Sorted(err), Sorted({Item("geheim.txt") + denied, Item("geheim.zip") + denied,
-                                 Item("geheim.zip") + denied}));
+  EXPECT_EQ(Sorted(err), Sorted({Item("geheim.txt") + denied, Item("geheim.zip") + denied}));
 }
 
 TEST_F(AsNobody, AStartDirectoryThatCannotBeListedFindsNothingAndOneThatCannotBeEnteredIsRefused) {

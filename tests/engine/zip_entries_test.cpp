@@ -1,7 +1,5 @@
 #include "engine/zip_entries.h"
 
-#include "tests/support/forwarding_file_system.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,8 +8,9 @@
 #include <map>
 #include <sstream>
 
-#include "tests/support/forwarding_file_system.h"
+#include "engine/zip_reader.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/forwarding_file_system.h"
 #include "tests/support/platform_skips.h"
 #include "tests/support/zip_archives.h"
 
@@ -164,6 +163,11 @@ TEST_F(ZipTest, ListsEveryEntryOfArchivesFromRealWriters) {
       {"zip from standard input (ZIP64 sizes in the local header)",
        in_source + "cat one.txt | zip -q '" + out + "' - sub/two.txt", "",
        Names({"-", "sub/two.txt"})},
+      {"zip -r to a pipe", in_source + "zip -q -r - sub one.txt | cat > '" + out + "'", "",
+       Names({"sub/", "sub/two.txt", "one.txt"})},
+      {"zip -r -fz to a pipe (directory offset 0xFFFFFFFF, no ZIP64 records)",
+       in_source + "zip -q -r -fz - sub one.txt | cat > '" + out + "'", "",
+       Names({"sub/", "sub/two.txt", "one.txt"})},
       {"zip to a pipe from standard input",
        in_source + "cat one.txt | zip -q - - one.txt | cat > '" + out + "'", "",
        Names({"-", "one.txt"})},
@@ -294,6 +298,37 @@ TEST_F(ZipTest, PassesOverDataDescriptorsOfEveryForm) {
   }
 }
 
+// However few of the records met ahead of the walk are kept, each streamed
+// entry's record is found in a directory of any order (where the bound
+// dropped it, by reading the directory again from its start).
+TEST_F(ZipTest, FindsEveryRecordWhateverTheDirectoryOrderAndTheBound) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("eintrag" + std::to_string(i) + ".txt");
+  for (bool reversed : {false, true}) {
+    HandZip zip;
+    for (const std::string& name : names) {
+      zip.Add({.name = name,
+               .data = std::string(50 + names.size(), 'x'),
+               .descriptor = Descriptor::kSigned});
+    }
+    WriteArchive("a.zip", zip.Finish({.reversed = reversed}).bytes());
+    for (size_t most_ahead : {size_t{1}, size_t{3}, size_t{39}, kMostCentralAhead}) {
+      Result<std::unique_ptr<InputFile>> file = real_fs.OpenRead(D("a.zip"));
+      ASSERT_TRUE(file);
+      std::vector<std::string> walked;
+      Result<void> done = WalkZipEntries(
+          **file,
+          [&](std::string_view name) {
+            walked.emplace_back(name);
+            return true;
+          },
+          most_ahead);
+      EXPECT_TRUE(done);
+      EXPECT_EQ(walked, names) << "reversed " << reversed << ", most ahead " << most_ahead;
+    }
+  }
+}
+
 // Cut short anywhere, an archive lists exactly the entries whose names
 // stand whole before the cut: at most once each, and no error line.
 TEST_F(ZipTest, TruncatedArchiveListsTheEntriesBeforeTheCut) {
@@ -365,10 +400,24 @@ TEST_F(ZipTest, MalformedArchiveEndsTheWalkQuietly) {
          return b;
        }(),
        Names({"eins.txt"})},
-      {"a central directory past the end record",
+      {"a central directory offset past the end record, its size sound",
        [&] {
          std::string b = streamed.bytes();
          b.replace(b.size() - 6, 4, Le32(0x7FFFFFFF));
+         return b;
+       }(),
+       Names({"eins.txt", "zwei.txt"})},
+      {"a central directory offset and size that fit nowhere",
+       [&] {
+         std::string b = streamed.bytes();
+         b.replace(b.size() - 10, 8, Le32(0x7FFFFFFF) + Le32(0x7FFFFFFF));
+         return b;
+       }(),
+       Names({"eins.txt"})},
+      {"a central directory offset naming no central header, its size wrong",
+       [&] {
+         std::string b = streamed.bytes();
+         b.replace(b.size() - 10, 8, Le32(uint32_t(streamed.central_size() + 1)) + Le32(3));
          return b;
        }(),
        Names({"eins.txt"})},
@@ -464,20 +513,41 @@ TEST_F(ZipTest, SomethingNotARegularFileIsPassedSilently) {
   EXPECT_TRUE(window.errlog.empty());
 }
 
-// The cap is tested after the archive, so one archive may take List3 past it.
-TEST_F(ZipTest, OneArchiveMayTakeTheResultsPastTheCap) {
-  POSIX_ONLY("python3 makes the archive");
-  PythonArchive("viele.zip", R"(
-with zipfile.ZipFile(path, 'w') as z:
-    for i in range(32800): z.writestr('e%05d' % i, '')
-)");
+// The cap is tested after each entry an archive adds: one archive of bare
+// local headers, one after the other, ends the run at the cap as any other
+// results would, and nothing after it is searched.
+TEST_F(ZipTest, AnArchiveEndsTheRunAtTheCap) {
+  const std::string header = "PK\x03\x04" + std::string(22, '\0') + Le16(1) + Le16(0) + "e";
+  std::string bomb;
+  for (int i = 0; i < 100000; ++i) bomb += header;
+  WriteArchive("bombe.zip", bomb);
   tree.Write("unten/spaeter.txt", "x");
   window.SetCheck(CheckBox::kRekursiv, kChecked);
   Search(u"*");
-  EXPECT_EQ(window.list3.size(), 1u + 32800u);
-  EXPECT_EQ(window.list3.back(), D("viele.zip") + u"/e32799");
+  ASSERT_EQ(window.list3.size(), size_t{kDefaultCap} + 1);
+  EXPECT_EQ(window.list3.front(), D("bombe.zip"));
+  EXPECT_EQ(window.list3.back(), D("bombe.zip") + u"/e");
   EXPECT_EQ(window.status, u"Abgebrochen, weil mehr als 32765 Datein gefunden wurden!");
   EXPECT_EQ(window.beeps, 1);
+  EXPECT_TRUE(window.errlog.empty());
+}
+
+// A ".zip" that the text search could not open is one error line, not one
+// from the text search and another from the archive lister; the lister
+// alone writes it where the text search did not look at the file.
+TEST_F(ZipTest, AFileThatCannotBeOpenedIsOneErrorLine) {
+  POSIX_ONLY("a dangling link");
+  tree.Symlink("nirgends.zip", "x.zip");
+  const std::vector<Text> line = {D("x.zip") + u"\tDatei nicht gefunden"};
+  struct Case {
+    Text mask;
+    Text text;
+  };
+  const Case cases[] = {{u"*", u"abc"}, {u"*.txt", u"abc"}, {u"*", u""}};
+  for (const Case& c : cases) {
+    Search(c.mask, c.text);
+    EXPECT_EQ(window.errlog, line) << Utf8Encode(c.mask) << " " << Utf8Encode(c.text);
+  }
 }
 
 // Records where each read of an opened file starts and how long it is.
@@ -528,6 +598,7 @@ TEST_F(ZipTest, ReadsNoEntryDataAndTheCentralDirectoryOnce) {
   WriteArchive("a.zip", zip.Finish().bytes());
   ReadRecorder recorder(real_fs);
   SearchEngine counted(window, recorder);
+  counted.StopFlag = 0;  // as in a run
   counted.ListZipEntries(D("a.zip"));
   EXPECT_EQ(ListedEntries(), names);
 

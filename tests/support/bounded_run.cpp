@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,8 +62,10 @@ BoundedRun Collect(pid_t pid, int out, int err, int in, const std::string& input
   }
   if (timed_out) kill(pid, SIGKILL);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  struct rusage usage {};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  run.peak_kilobytes = usage.ru_maxrss;
   run.ended = !timed_out;
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;

@@ -17,6 +17,7 @@ struct BoundedRun {
   int exit_status = -1;  // -1 also when it ended by a signal (a crash)
   std::string out;
   std::string err;
+  long peak_kilobytes = 0;  // the largest resident size the child reached
 };
 
 // Runs the program with arguments (no shell) and the input on its standard

@@ -378,8 +378,8 @@ TEST(FindInterrupted, ASecondInterruptEndsTheProgramAtOnce) {
 }
 
 // Ctrl+C while one large file is read: the contained-text search looks at the
-// stop between its reads. Enabled once that check is in the engine.
-TEST(FindInterrupted, DISABLED_StopsInsideOneLargeFile) {
+// stop after every 16 MiB it reads.
+TEST(FindInterrupted, StopsInsideOneLargeFile) {
   TempTree tree;
   tree.Write("gross.bin", "");
   ASSERT_EQ(truncate(tree.Posix("gross.bin").c_str(), 64LL << 30), 0);  // sparse: zeros

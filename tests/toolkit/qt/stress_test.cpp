@@ -10,24 +10,6 @@
 namespace quorvex::testing {
 namespace {
 
-// Runs action at every pass of pending events while it lives, as input that
-// keeps arriving during a search would. The event is posted again only after
-// the action, so passes nested inside the action do not see it.
-class EachEventPass : public QObject {
- public:
-  explicit EachEventPass(std::function<void()> action) : action_(std::move(action)) { Post(); }
-  bool event(QEvent* event) override {
-    if (event->type() != kEventPass) return QObject::event(event);
-    action_();
-    Post();
-    return true;
-  }
-
- private:
-  void Post() { QCoreApplication::postEvent(this, new QEvent(kEventPass)); }
-  std::function<void()> action_;
-};
-
 class StressTest : public WindowTest {
  protected:
   static constexpr int kDirectories = 4;
