@@ -1,7 +1,9 @@
 // Windows only. Drive letters that stand for folders of a test's tree while
 // the test runs, as "subst" makes them (DefineDosDevice), so that tests of
 // more than one drive run on any machine. A letter the machine already has
-// is left alone and the test is told (Taken).
+// is left alone and the test is told (Taken). Wine lists such a drive
+// (GetLogicalDrives) but cannot enter it; a test that needs to is skipped
+// there.
 #pragma once
 
 #include <string>
