@@ -214,10 +214,19 @@ class WineOpenTest(WineWindowTestCase):
         self.assertEqual(self.search(app, lambda: app.click("Starte")),
                          "Fertig, 1 Datei(n) gefunden.")
         app.double_click("List3", **FIRST_ROW)
-        wait_for("the association", lambda: len(opened()) == 2)
-        # The file's name each time; for an entry inside an archive, the archive.
-        self.assertEqual([line.lower() for line in opened()],
-                         [wine_form(path).lower().encode() for path in [letter, archive]])
+        wanted = [wine_form(path).lower().encode() for path in [letter, archive]]
+
+        def distinct():
+            seen = []
+            for line in opened():
+                if line.lower() not in seen:
+                    seen.append(line.lower())
+            return seen
+        # The file's name each time; for an entry inside an archive, the
+        # archive. (Once in a few runs wine's cmd.exe has recorded one open
+        # twice; what was opened, and in which order, is what counts here.)
+        wait_for("the association", lambda: len(distinct()) == 2)
+        self.assertEqual(distinct(), wanted)
 
 
 class WineRunningSearchTest(WineWindowTestCase):
