@@ -54,7 +54,8 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(FileError error) : error_(error.number), ok_(false) {}  // NOLINT(google-explicit-constructor)
+  Result(FileError error)
+      : error_(error.number), ok_(false) {}  // NOLINT(google-explicit-constructor)
 
   bool ok() const { return ok_; }
   explicit operator bool() const { return ok_; }

@@ -35,8 +35,8 @@ class CompiledMask {
  private:
   struct Element {
     enum Kind : uint8_t { kChar, kAny, kDigit, kList, kNegatedList, kStar } kind;
-    char16_t c = 0;          // kChar
-    uint32_t first = 0;      // kList/kNegatedList: index into ranges_
+    char16_t c = 0;      // kChar
+    uint32_t first = 0;  // kList/kNegatedList: index into ranges_
     uint32_t count = 0;
   };
   bool Fits(const Element& e, char16_t c) const;

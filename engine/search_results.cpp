@@ -16,7 +16,8 @@ void SearchEngine::SearchResults() {
 
   window_.ClearItems(ListBox::kList2);
   const int count = window_.ItemCount(ListBox::kList3);
-  for (int i = 0; i < count; ++i) window_.AddItem(ListBox::kList2, window_.Item(ListBox::kList3, i));
+  for (int i = 0; i < count; ++i)
+    window_.AddItem(ListBox::kList2, window_.Item(ListBox::kList3, i));
   window_.ClearItems(ListBox::kList3);
   window_.ClearItems(ListBox::kErrLog);
 
@@ -24,7 +25,7 @@ void SearchEngine::SearchResults() {
   while (window_.ItemCount(ListBox::kList2) > 0 && StopFlag == 0) {
     const Text item = window_.Item(ListBox::kList2, 0);
     window_.RemoveItem(ListBox::kList2, 0);
-    if (!ProgressTick(progress, [&] { return item; })) break;
+    if (!ProgressTick(progress, [&]() -> const Text& { return item; })) break;
     const CompiledMask* mask = MaskFor(window_.MaskText());
     bool matches = mask && mask->Matches(LowerText(NamePart(item)));
     if (Selected(matches, window_.IsChecked(CheckBox::kMaskExclude))) {

@@ -35,7 +35,8 @@ inline constexpr struct {
 inline constexpr char16_t kErrorOther[] = u"Fehler";
 
 // Refusals of a start (shown by the window, printed by quorvex-find).
-inline constexpr char16_t kNoMask[] = u"Irgendeine Dateimaske musst schon eingeben! (standard is *)";
+inline constexpr char16_t kNoMask[] =
+    u"Irgendeine Dateimaske musst schon eingeben! (standard is *)";
 inline constexpr char16_t kBadMask[] =
     u"Die Dateimaske versteh ich nicht! (Klammer [ ohne ] oder Bereich rückwärts wie [z-a])";
 inline constexpr char16_t kNoDirectory[] = u"Sorry, Verzeichnis existiert nicht!";

@@ -8,7 +8,14 @@
 
 namespace quorvex {
 
-enum class CheckBox { kRekursiv, kMaskExclude, kMaskInZip, kTextExclude, kTextCaseSensiv, kAutoTrack };
+enum class CheckBox {
+  kRekursiv,
+  kMaskExclude,
+  kMaskInZip,
+  kTextExclude,
+  kTextCaseSensiv,
+  kAutoTrack
+};
 
 // Check box values as the program stores them.
 inline constexpr int kUnchecked = 0;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/settings/settings_file.h"
+#include "settings/settings_file.h"
 
 namespace quorvex {
 namespace {

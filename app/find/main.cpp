@@ -20,6 +20,7 @@
 #include "app/find/terminal_text.h"
 #include "app/find/within_list.h"
 #include "engine/search_engine.h"
+#include "engine/search_start.h"
 #include "platform/process_io.h"
 
 #ifndef QUORVEX_VERSION
@@ -168,17 +169,6 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
   return Parsed::kRun;
 }
 
-// The test of the folder selection: the text can be made the current
-// directory of its drive, which stays as it was.
-bool PathExists(const Text& d, FileSystem& fs) {
-  if (d.empty()) return false;
-  Result<Text> saved = fs.CurrentDirectory(d[0]);
-  if (!saved) return false;
-  if (!fs.MakeCurrent(d)) return false;
-  (void)fs.MakeCurrent(*saved);
-  return true;
-}
-
 std::string WriteErrorText(int error) {
   switch (error) {
     case ENOSPC:
@@ -222,30 +212,21 @@ class FindProgram {
     window_.SetResults(std::move(items));
 
     // The checks of a start, before anything changes.
-    if (window_.mask.empty()) return Refuse(Utf8Encode(texts::kNoMask));
-    if (!MaskIsValid(LowerText(window_.mask))) {
-      return Refuse(Quoted(o_.mask) + ": " + Utf8Encode(texts::kBadMask));
-    }
-    if (!PathExists(verz, fs_)) {
-      return Refuse(Quoted(directory) + ": " + Utf8Encode(texts::kNoDirectory));
+    const SearchRequest request{window_.mask, verz, Utf8Decode(o_.text), !o_.ignore_case,
+                                o_.within_file.has_value()};
+    if (const char16_t* refusal = StartRefusal(fs_, request)) {
+      if (refusal == texts::kBadMask) return Refuse(Quoted(o_.mask) + ": " + Utf8Encode(refusal));
+      if (refusal == texts::kNoDirectory) {
+        return Refuse(Quoted(directory) + ": " + Utf8Encode(refusal));
+      }
+      return Refuse(Utf8Encode(refusal));
     }
 
     Connect();
     CatchStopSignals();
-    PrepareSearchText(Utf8Decode(o_.text), !o_.ignore_case, engine_.SearchText,
-                      engine_.SearchTextWide);
-    window_.mask = LowerText(window_.mask);
-    engine_.StopFlag = 0;
-    window_.results_enabled = true;
-    if (o_.within_file) {
-      if (window_.KeptResults().front() != texts::kPlaceholder) {
-        engine_.SearchResults();
-      } else {
-        window_.results_enabled = false;
-      }
-    } else {
-      engine_.SucheDatein(verz);
-    }
+    window_.mask = PrepareStart(engine_, request);
+    BeginRun(engine_, window_);
+    RunSearch(engine_, window_, request);
     engine_.StopFlag = -1;
     out_.Flush();
     return Close();

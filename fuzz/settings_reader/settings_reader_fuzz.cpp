@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/settings/settings_file.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/scratch_file.h"
 #include "platform/posix/posix_file_system.h"
+#include "settings/settings_file.h"
 
 namespace quorvex::fuzz {
 namespace {

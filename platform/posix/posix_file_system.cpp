@@ -339,9 +339,9 @@ bool PosixFileSystem::StillBelowItsParent(const Text& directory, const std::stri
 
 int PosixFileSystem::OpenDirectory(const std::string& posix, int flags) {
   if (posix.size() < PATH_MAX) return open(posix.c_str(), flags);
-  // Too long for the system whole: from the last directory reached so when
-  // this one lies below it, else from the longest leading part it takes, one
-  // component at a time relative to the descriptor before.
+    // Too long for the system whole: from the last directory reached so when
+    // this one lies below it, else from the longest leading part it takes, one
+    // component at a time relative to the descriptor before.
 #if defined(O_PATH)
   constexpr int kOnTheWay = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else

@@ -11,8 +11,8 @@ TEST(LowerCase, MapsLettersUmlautsAndLeavesTheRest) {
   EXPECT_EQ(LowerText(u"BRIEF.TXT"), u"brief.txt");
   EXPECT_EQ(LowerText(u"ÄÖÜ ÀÉ ŠŒŽŸ ΑΩ ДЖ"), u"äöü àé šœžÿ αω дж");
   EXPECT_EQ(LowerText(u"ß 1-_"), u"ß 1-_");
-  EXPECT_EQ(LowerChar(0x0130), u'i');            // capital I with dot: simple mapping
-  EXPECT_EQ(LowerChar(0xDCFF), 0xDCFF);          // an escaped byte has no case
+  EXPECT_EQ(LowerChar(0x0130), u'i');    // capital I with dot: simple mapping
+  EXPECT_EQ(LowerChar(0xDCFF), 0xDCFF);  // an escaped byte has no case
   EXPECT_EQ(UpperChar(u'ö'), u'Ö');
   EXPECT_EQ(UpperChar(u'ß'), u'ß');
 }
@@ -30,7 +30,9 @@ TEST(Windows1252, EachByteIsOneCharacter) {
 }
 
 TEST(Utf8, InvalidBytesSurviveTheRoundTrip) {
-  const std::string bytes = "gr\xC3\xB6\xC3\x9F" "e \xFF\xC3 \xED\xA0\x80 \xF0\x9F\x98\x80";
+  const std::string bytes =
+      "gr\xC3\xB6\xC3\x9F"
+      "e \xFF\xC3 \xED\xA0\x80 \xF0\x9F\x98\x80";
   Text text = Utf8Decode(bytes);
   EXPECT_EQ(text.substr(0, 5), u"größe");
   EXPECT_EQ(text[6], 0xDCFF);
@@ -43,7 +45,8 @@ TEST(Utf8, InvalidBytesSurviveTheRoundTrip) {
 
 TEST(SortedQueueOrder, IgnoresCaseThenBreaksTiesExactly) {
   SortedQueue q;
-  for (const char16_t* s : {u"c:\\b\\", u"c:\\A\\", u"c:\\a\\", u"c:\\a\\x\\", u"c:\\a\\", u"c:\\"}) {
+  for (const char16_t* s :
+       {u"c:\\b\\", u"c:\\A\\", u"c:\\a\\", u"c:\\a\\x\\", u"c:\\a\\", u"c:\\"}) {
     q.Insert(s);
   }
   std::vector<Text> order;

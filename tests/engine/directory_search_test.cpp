@@ -135,9 +135,9 @@ TEST_F(DirectorySearch, AutoTrackMovesTheCurrentItemOnlyWhileChecked) {
 }
 
 TEST_F(DirectorySearch, SearchTextLengthDecidesWhetherAFileIsOpened) {
-  tree.Write("exact.txt", "abcde");   // exactly the text: searched and found
+  tree.Write("exact.txt", "abcde");  // exactly the text: searched and found
   tree.Write("longer.txt", "xabcde");
-  tree.Write("short.txt", "abcd");    // shorter than the text: never opened
+  tree.Write("short.txt", "abcd");  // shorter than the text: never opened
   tree.Write("other.txt", "zzzzzz");
   faulty.Add({FsOperation::kOpen, D("short.txt"), 57});  // would leave a line if opened
   EXPECT_EQ(Sorted(Search(u"*", u"abcde")), Ds({"exact.txt", "longer.txt"}));

@@ -15,8 +15,9 @@ class MaskMatchCases : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(MaskMatchCases, MatchesTheWholeName) {
   const MaskCase& c = GetParam();
-  EXPECT_EQ(MaskMatch(c.name, c.mask), c.matches) << "mask " << ::testing::PrintToString(Text(c.mask))
-                                                   << " name " << ::testing::PrintToString(Text(c.name));
+  EXPECT_EQ(MaskMatch(c.name, c.mask), c.matches)
+      << "mask " << ::testing::PrintToString(Text(c.mask)) << " name "
+      << ::testing::PrintToString(Text(c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,8 +26,8 @@ TEST_F(SearchWithinResults, SurvivorsComeBackInTheQueueOrderAndTheOldLogIsDroppe
   EXPECT_TRUE(window.errlog.empty());
   EXPECT_EQ(statuses.front(), u"Vorbereiten...");
   EXPECT_EQ(window.status, u"Fertig, 4 Datei(n) gefunden.");
-  EXPECT_EQ(Narrow(u"*.TXT"), (std::vector<Text>{u"c:\\a\\eins.txt", u"c:\\a\\eins.txt",
-                                                 u"c:\\b\\Zwei.txt"}));
+  EXPECT_EQ(Narrow(u"*.TXT"),
+            (std::vector<Text>{u"c:\\a\\eins.txt", u"c:\\a\\eins.txt", u"c:\\b\\Zwei.txt"}));
   window.SetCheck(CheckBox::kMaskExclude, kChecked);
   EXPECT_EQ(Narrow(u"*.txt"), std::vector<Text>{texts::kPlaceholder});
   EXPECT_FALSE(window.results_enabled);

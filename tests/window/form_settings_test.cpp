@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/settings/settings_file.h"
+#include "settings/settings_file.h"
 #include "tests/support/platform_skips.h"
 #include "tests/window/logic_fixture.h"
 

@@ -1,7 +1,7 @@
 // The close box under Qt's event loop, with the real settings behind it.
 #include <filesystem>
 
-#include "app/settings/settings_file.h"
+#include "settings/settings_file.h"
 #include "tests/toolkit/qt/window_fixture.h"
 #include "window/form_settings.h"
 
