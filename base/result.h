@@ -1,5 +1,6 @@
-// A value or the error number of a failed file operation. Failures are error
-// numbers, never exceptions across subsystems.
+// A value, or the failure of a file operation: an error number, or one of
+// the outcomes that are no error line. Failures are values, never
+// exceptions across subsystems.
 #pragma once
 
 #include <cassert>
@@ -10,14 +11,20 @@
 
 namespace quorvex {
 
-// The error number of a failed file operation (base/error_numbers.h).
-struct FileError {
-  int number;
+enum class FailureKind : unsigned char {
+  kError,       // an error number (base/error_numbers.h), one error line
+  kNotRegular,  // the path names no regular file (a FIFO, a device, a socket,
+                // a directory, a link where none may be): passed over silently
+  kLeftUnread,  // a read given up at a stop, or for a run started meanwhile
 };
 
-// Not an error line: the path names something that is not a regular file
-// (a FIFO, a device, a socket), which the readers pass over silently.
-inline constexpr int kNotRegularFile = 100000;
+struct FileError {
+  int number = 0;
+  FailureKind kind = FailureKind::kError;
+};
+
+inline constexpr FileError kNotRegular{0, FailureKind::kNotRegular};
+inline constexpr FileError kLeftUnread{0, FailureKind::kLeftUnread};
 
 template <class T>
 class [[nodiscard]] Result {
@@ -39,12 +46,18 @@ class [[nodiscard]] Result {
   }
   T& operator*() { return value(); }
   T* operator->() { return &value(); }
+  // The error number of a failure that is an error.
   int error() const {
-    assert(!ok());
+    assert(!ok() && failure().kind == FailureKind::kError);
     return std::get<1>(state_).number;
   }
+  bool not_regular() const { return !ok() && failure().kind == FailureKind::kNotRegular; }
+  bool left_unread() const { return !ok() && failure().kind == FailureKind::kLeftUnread; }
   // The failure, to be passed on as the caller's own.
-  FileError failure() const { return FileError{error()}; }
+  FileError failure() const {
+    assert(!ok());
+    return std::get<1>(state_);
+  }
 
  private:
   std::variant<T, FileError> state_;
@@ -54,19 +67,23 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(FileError error)
-      : error_(error.number), ok_(false) {}  // NOLINT(google-explicit-constructor)
+  Result(FileError error) : failure_(error), ok_(false) {}  // NOLINT(google-explicit-constructor)
 
   bool ok() const { return ok_; }
   explicit operator bool() const { return ok_; }
   int error() const {
-    assert(!ok_);
-    return error_;
+    assert(!ok_ && failure_.kind == FailureKind::kError);
+    return failure_.number;
   }
-  FileError failure() const { return FileError{error()}; }
+  bool not_regular() const { return !ok_ && failure_.kind == FailureKind::kNotRegular; }
+  bool left_unread() const { return !ok_ && failure_.kind == FailureKind::kLeftUnread; }
+  FileError failure() const {
+    assert(!ok_);
+    return failure_;
+  }
 
  private:
-  int error_ = 0;
+  FileError failure_;
   bool ok_ = true;
 };
 

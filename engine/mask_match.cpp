@@ -2,50 +2,68 @@
 
 namespace quorvex {
 
+// The members of a bracket list, "[a-cx]" without its brackets and its "!",
+// as ranges. A "-" between two members makes a range; first, last, or right
+// after a completed range it stands for itself. False for a range backwards.
+bool CompiledMask::AddListRanges(TextView body) {
+  for (size_t k = 0; k < body.size();) {
+    const char16_t lo = body[k];
+    if (k + 2 < body.size() && body[k + 1] == u'-') {
+      const char16_t hi = body[k + 2];
+      if (lo > hi) return false;
+      ranges_.emplace_back(lo, hi);
+      k += 3;
+    } else {
+      ranges_.emplace_back(lo, lo);
+      k += 1;
+    }
+  }
+  return true;
+}
+
+// The bracket list that starts at mask[i]: its element, nothing for "[]",
+// or false for a list without "]" or with a range backwards. i moves past it.
+bool CompiledMask::ParseList(TextView mask, size_t& i, std::optional<Element>& element) {
+  const size_t close = mask.find(u']', i + 1);
+  if (close == TextView::npos) return false;
+  TextView body = mask.substr(i + 1, close - i - 1);
+  i = close + 1;
+  element.reset();
+  if (body.empty()) return true;  // "[]" is nothing at all
+  const bool negated = body[0] == u'!';
+  if (negated) body.remove_prefix(1);
+  Element e{};
+  e.kind = negated ? Element::kNegatedList : Element::kList;
+  e.first = static_cast<uint32_t>(ranges_.size());
+  if (!AddListRanges(body)) return false;
+  e.count = static_cast<uint32_t>(ranges_.size()) - e.first;
+  element = e;
+  return true;
+}
+
 std::optional<CompiledMask> CompiledMask::Parse(TextView mask) {
   CompiledMask m;
   for (size_t i = 0; i < mask.size();) {
-    char16_t c = mask[i];
+    const char16_t c = mask[i];
     Element e{};
-    if (c == u'?') {
-      e.kind = Element::kAny;
-      ++i;
-    } else if (c == u'*') {
-      ++i;
+    if (c == u'[') {
+      std::optional<Element> list;
+      if (!m.ParseList(mask, i, list)) return std::nullopt;
+      if (list) m.elements_.push_back(*list);
+      continue;
+    }
+    ++i;
+    if (c == u'*') {
+      // Stars in a row are one star.
       if (!m.elements_.empty() && m.elements_.back().kind == Element::kStar) continue;
       e.kind = Element::kStar;
+    } else if (c == u'?') {
+      e.kind = Element::kAny;
     } else if (c == u'#') {
       e.kind = Element::kDigit;
-      ++i;
-    } else if (c == u'[') {
-      size_t close = mask.find(u']', i + 1);
-      if (close == TextView::npos) return std::nullopt;
-      TextView body = mask.substr(i + 1, close - i - 1);
-      i = close + 1;
-      if (body.empty()) continue;  // "[]" is nothing at all
-      bool negated = body[0] == u'!';
-      if (negated) body.remove_prefix(1);
-      e.kind = negated ? Element::kNegatedList : Element::kList;
-      e.first = static_cast<uint32_t>(m.ranges_.size());
-      // A "-" between two members makes a range; first, last, or right
-      // after a completed range it stands for itself.
-      for (size_t k = 0; k < body.size();) {
-        char16_t lo = body[k];
-        if (k + 2 < body.size() && body[k + 1] == u'-') {
-          char16_t hi = body[k + 2];
-          if (lo > hi) return std::nullopt;
-          m.ranges_.emplace_back(lo, hi);
-          k += 3;
-        } else {
-          m.ranges_.emplace_back(lo, lo);
-          k += 1;
-        }
-      }
-      e.count = static_cast<uint32_t>(m.ranges_.size()) - e.first;
     } else {
       e.kind = Element::kChar;
       e.c = c;
-      ++i;
     }
     m.elements_.push_back(e);
   }

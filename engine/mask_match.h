@@ -40,6 +40,8 @@ class CompiledMask {
     uint32_t count = 0;
   };
   bool Fits(const Element& e, char16_t c) const;
+  bool ParseList(TextView mask, size_t& i, std::optional<Element>& element);
+  bool AddListRanges(TextView body);
 
   std::vector<Element> elements_;
   std::vector<std::pair<char16_t, char16_t>> ranges_;

@@ -1,7 +1,7 @@
 // An open file that lets the window's events run while it is read: after
 // every 16 MiB read it asks a tick whether to go on, so one large file
 // neither freezes the window nor holds off a stop. Where the tick says no,
-// that read and every later one fail with kReadLeft, and the reader leaves
+// that read and every later one fail as left unread (kLeftUnread), and the reader leaves
 // the file unread.
 #pragma once
 
@@ -14,10 +14,6 @@
 
 namespace quorvex {
 
-// Not an error line: the file was left at a stop, or for a run started
-// while its events ran.
-inline constexpr int kReadLeft = 100001;
-
 class PacedInputFile : public InputFile {
  public:
   static constexpr uint64_t kReadBetweenTicks = uint64_t{16} << 20;
@@ -27,13 +23,13 @@ class PacedInputFile : public InputFile {
       : file_(std::move(file)), tick_(std::move(tick)) {}
 
   Result<size_t> Read(uint8_t* buffer, size_t max) override {
-    if (left_ || !Paced()) return FileError{kReadLeft};
+    if (left_ || !Paced()) return kLeftUnread;
     Result<size_t> got = file_->Read(buffer, max);
     if (got) read_ += *got;
     return got;
   }
   Result<size_t> ReadAt(uint64_t offset, uint8_t* buffer, size_t n) override {
-    if (left_ || !Paced()) return FileError{kReadLeft};
+    if (left_ || !Paced()) return kLeftUnread;
     Result<size_t> got = file_->ReadAt(offset, buffer, n);
     if (got) read_ += *got;
     return got;

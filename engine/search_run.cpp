@@ -101,7 +101,7 @@ void SearchEngine::HitStep(const Text& path, size_t text_length, bool is_archive
   }
   Result<uint64_t> length = fs_.FileLength(path);
   if (!length) {
-    if (length.error() != kNotRegularFile) TranslateErr(path, length.error());
+    if (!length.not_regular()) TranslateErr(path, length.error());
     return;
   }
   if (*length >= text_length) {

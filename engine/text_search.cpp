@@ -15,7 +15,7 @@ void SearchEngine::SucheDrinnen(const Text& dat) {
   const ContainedText& matcher = MatcherForSearchText();
   Result<std::unique_ptr<InputFile>> opened = fs_.OpenRead(dat);
   if (!opened) {
-    if (opened.error() != kNotRegularFile) TranslateErr(dat, opened.error());
+    if (!opened.not_regular()) TranslateErr(dat, opened.error());
     return;
   }
   // A stop during a long file leaves it unread: it is not listed, whatever
@@ -32,7 +32,7 @@ void SearchEngine::SucheDrinnen(const Text& dat) {
     Result<size_t> got = file.Read(buffer + carry, kChunk);
     if (!got) {
       (void)file.Close();
-      if (got.error() != kReadLeft) TranslateErr(dat, got.error());
+      if (!got.left_unread()) TranslateErr(dat, got.error());
       return;
     }
     const size_t n = carry + *got;

@@ -28,7 +28,7 @@ void SearchEngine::ListZipEntries(const Text& path) {
   if (StopFlag != 0) return;
   Result<std::unique_ptr<InputFile>> opened = fs_.OpenRead(path);
   if (!opened) {
-    if (opened.error() != kNotRegularFile) TranslateErrOnce(path, opened.error());
+    if (!opened.not_regular()) TranslateErrOnce(path, opened.error());
     return;
   }
   std::unique_ptr<InputFile> archive = Paced(std::move(*opened), path);
@@ -53,7 +53,7 @@ void SearchEngine::ListZipEntries(const Text& path) {
   });
   Result<void> closed = archive->Close();
   if (!walked) {
-    if (walked.error() != kReadLeft) TranslateErrOnce(path, walked.error());
+    if (!walked.left_unread()) TranslateErrOnce(path, walked.error());
   } else if (!closed) {
     TranslateErrOnce(path, closed.error());
   }

@@ -68,7 +68,7 @@ class FileSystem {
   // Length in bytes of a file by its path.
   virtual Result<uint64_t> FileLength(const Text& path) = 0;
 
-  // Opens a file for reading bytes. kNotRegularFile for anything that is not
+  // Opens a file for reading bytes. kNotRegular for anything that is not
   // a regular file.
   virtual Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) = 0;
 
@@ -102,7 +102,7 @@ class FileSystem {
 
   // The settings file. Only a regular file at the path itself is read or
   // written: a link there is never followed, and a link, a FIFO, a device or
-  // a directory at the path is left as it is (kNotRegularFile).
+  // a directory at the path is left as it is (kNotRegular).
   //
   // Opens the regular file at path for reading, without blocking.
   virtual Result<std::unique_ptr<InputFile>> OpenReadHere(const Text& path) = 0;

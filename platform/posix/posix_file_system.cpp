@@ -21,6 +21,15 @@
 namespace quorvex {
 namespace {
 
+// Inside this file a helper may answer with an error number or with this,
+// for a path that names no regular file; FailureOf turns either into the
+// failure the interface passes on.
+constexpr int kNotRegularNumber = -1;
+
+FileError FailureOf(int number) {
+  return number == kNotRegularNumber ? kNotRegular : FileError{number};
+}
+
 // Kernel pseudo file systems, whose files report sizes that are not their
 // contents; a walk does not enter them from above.
 bool IsPseudoFileSystem(long type) {
@@ -414,13 +423,13 @@ Result<uint64_t> PosixFileSystem::FileLength(const Text& path) {
   std::string name;
   if (InListedDirectory(path, name)) {
     if (fstatat(listed_fd_, name.c_str(), &st, 0) != 0) return FileError{ErrorFor(errno, path)};
-    if (!S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
+    if (!S_ISREG(st.st_mode)) return kNotRegular;
     return static_cast<uint64_t>(st.st_size);
   }
   Result<std::string> posix = ToPosix(path);
   if (!posix) return posix.failure();
   if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
-  if (!S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
+  if (!S_ISREG(st.st_mode)) return kNotRegular;
   return static_cast<uint64_t>(st.st_size);
 }
 
@@ -442,17 +451,17 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
   struct stat st {};
   const int looked = listed ? fstatat(listed_fd_, name.c_str(), &st, 0) : stat(posix.c_str(), &st);
   if (looked != 0) return FileError{ErrorFor(errno, path)};
-  if (!S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
+  if (!S_ISREG(st.st_mode)) return kNotRegular;
   int fd = listed ? openat(listed_fd_, name.c_str(), kFlags) : open(posix.c_str(), kFlags);
   if (fd < 0) return FileError{ErrorFor(errno, path)};
   if (fstat(fd, &st) != 0) {
     int number = ErrorNumberOf(errno);
     ::close(fd);
-    return FileError{number};
+    return FailureOf(number);
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return FileError{kNotRegularFile};
+    return kNotRegular;
   }
   return std::unique_ptr<InputFile>(
       std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(st.st_size)));
@@ -506,18 +515,18 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenReadHere(const Text& pat
   // checked again after it for what may have been put there meanwhile.
   struct stat st {};
   if (lstat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
-  if (!S_ISREG(st.st_mode)) return FileError{kNotRegularFile};
+  if (!S_ISREG(st.st_mode)) return kNotRegular;
   const int fd = open(posix->c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return FileError{errno == ELOOP ? kNotRegularFile : ErrorFor(errno, *posix)};
+  if (fd < 0) return errno == ELOOP ? kNotRegular : FileError{ErrorFor(errno, *posix)};
   int number = 0;
   if (fstat(fd, &st) != 0) {
     number = ErrorNumberOf(errno);
   } else if (!S_ISREG(st.st_mode)) {
-    number = kNotRegularFile;
+    number = kNotRegularNumber;
   }
   if (number != 0) {
     ::close(fd);
-    return FileError{number};
+    return FailureOf(number);
   }
   return std::unique_ptr<InputFile>(
       std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(st.st_size)));
@@ -567,13 +576,13 @@ int RenameOver(const std::string& temp, const std::string& path, bool existed) {
       return 0;
     }
     renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
-    return kNotRegularFile;
+    return kNotRegularNumber;
   }
-  if (errno == EEXIST) return kNotRegularFile;  // put there while the file was written
+  if (errno == EEXIST) return kNotRegularNumber;  // put there while the file was written
   if (errno == ENOENT && existed) return RenameOver(temp, path, false);  // removed meanwhile
   if (errno != EINVAL && errno != ENOSYS) return ErrorNumberOf(errno);
   // A file system that offers neither: look, then rename.
-  if (!IsRegularOrNothing(path)) return kNotRegularFile;
+  if (!IsRegularOrNothing(path)) return kNotRegularNumber;
   if (rename(temp.c_str(), path.c_str()) != 0) return ErrorNumberOf(errno);
   return 0;
 }
@@ -590,7 +599,7 @@ Result<void> ReplaceThrough(int fd, const std::string& temp, const std::string& 
   if (number == 0) number = RenameOver(temp, path, existed);
   if (number == 0) return {};
   unlink(temp.c_str());
-  return FileError{number};
+  return FailureOf(number);
 }
 
 // The file opened for a write in place, checked before anything in it is
@@ -599,7 +608,7 @@ int CheckAndEmpty(int fd, const std::optional<struct stat>& old) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return ErrorNumberOf(errno);
   const bool found_before = !old || (st.st_dev == old->st_dev && st.st_ino == old->st_ino);
-  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || !found_before) return kNotRegularFile;
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || !found_before) return kNotRegularNumber;
   if (ftruncate(fd, 0) != 0) return ErrorNumberOf(errno);
   return 0;
 }
@@ -612,14 +621,14 @@ Result<void> WriteInPlace(const std::string& path, const std::optional<struct st
   int flags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
   if (!old) flags |= O_CREAT | O_EXCL;
   const int fd = open(path.c_str(), flags, 0644);
-  if (fd < 0) return FileError{errno == ELOOP ? kNotRegularFile : ErrorNumberOf(errno)};
+  if (fd < 0) return errno == ELOOP ? kNotRegular : FileError{ErrorNumberOf(errno)};
   int number = CheckAndEmpty(fd, old);
   if (number == 0) {
     Result<void> written = WriteAll(fd, contents);
     if (!written) number = written.error();
   }
   if (close(fd) != 0 && number == 0) number = ErrorNumberOf(errno);
-  if (number != 0) return FileError{number};
+  if (number != 0) return FailureOf(number);
   return {};
 }
 
@@ -630,7 +639,7 @@ Result<void> PosixFileSystem::ReplaceFile(const Text& path, const std::string& c
   if (!posix) return posix.failure();
   Result<std::optional<struct stat>> old = EntryAt(*posix);
   if (!old) return old.failure();
-  if (*old && !S_ISREG((*old)->st_mode)) return FileError{kNotRegularFile};
+  if (*old && !S_ISREG((*old)->st_mode)) return kNotRegular;
   // A file that could not be opened for writing is not written, as it would
   // not be without the rename.
   if (*old && access(posix->c_str(), W_OK) != 0) return FileError{ErrorFor(errno, *posix)};

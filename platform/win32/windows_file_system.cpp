@@ -244,7 +244,7 @@ Result<uint64_t> WindowsFileSystem::FileLength(const Text& path) {
   if (!GetFileAttributesExA(ansi->c_str(), GetFileExInfoStandard, &data)) {
     return FileError{LastError(path)};
   }
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return FileError{kNotRegularFile};
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return kNotRegular;
   if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   }
@@ -265,14 +265,14 @@ Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenRead(const Text& path)
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const int number = LastError(path);
-    if (number == 70 && IsDirectory(*ansi)) return FileError{kNotRegularFile};
+    if (number == 70 && IsDirectory(*ansi)) return kNotRegular;
     return FileError{number};
   }
   // A device (a reserved name such as NUL or COM1), a pipe or a console is
   // not a file to search.
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
-    return FileError{kNotRegularFile};
+    return kNotRegular;
   }
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file, &size)) {
@@ -374,7 +374,7 @@ Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenReadHere(const Text& p
   if (!ansi) return ansi.failure();
   const DWORD attributes = GetFileAttributesA(ansi->c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return FileError{LastError(path)};
-  if (!IsPlainFile(attributes)) return FileError{kNotRegularFile};
+  if (!IsPlainFile(attributes)) return kNotRegular;
   return OpenRead(path);
 }
 
@@ -383,7 +383,7 @@ Result<void> WindowsFileSystem::ReplaceFile(const Text& path, const std::string&
   if (!ansi) return ansi.failure();
   const DWORD attributes = GetFileAttributesA(ansi->c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && !IsPlainFile(attributes)) {
-    return FileError{kNotRegularFile};
+    return kNotRegular;
   }
   std::string temp;
   HANDLE file = NewTemporaryBeside(*ansi, temp);
@@ -409,7 +409,7 @@ Result<void> WindowsFileSystem::ReplaceFile(const Text& path, const std::string&
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
       !IsPlainFile(info.dwFileAttributes)) {
     CloseHandle(file);
-    return FileError{kNotRegularFile};
+    return kNotRegular;
   }
   Result<void> written = WriteAll(file, contents);
   int number = written.ok() ? 0 : written.error();

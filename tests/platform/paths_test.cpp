@@ -155,9 +155,9 @@ TEST_F(FileSystemLayer, ReportsFailuresAsErrorNumbers) {
   EXPECT_EQ(fs.FileLength(u"d:\\missing\\x.txt").error(), 76);
   EXPECT_EQ(fs.FileLength(u"d:\\a.txt\\x").error(), 76);
   EXPECT_EQ(fs.FileLength(u"d:\\" + Text(300, u'n')).error(), 64);
-  EXPECT_EQ(fs.FileLength(u"d:\\").error(), kNotRegularFile);
+  EXPECT_TRUE(fs.FileLength(u"d:\\").not_regular());
   EXPECT_EQ(fs.OpenRead(u"d:\\missing.txt").error(), 53);
-  EXPECT_EQ(fs.OpenRead(u"d:\\work").error(), kNotRegularFile);
+  EXPECT_TRUE(fs.OpenRead(u"d:\\work").not_regular());
   const std::pair<int, int> errnos[] = {
       {EACCES, 70}, {EPERM, 70},  {EIO, 57},   {EMFILE, 67}, {ENFILE, 67},           {ELOOP, 76},
       {ENXIO, 68},  {ENODEV, 68}, {EROFS, 75}, {EBUSY, 75},  {EAGAIN, 1000 + EAGAIN}};
@@ -217,10 +217,10 @@ TEST_F(FileSystemLayer, ReplacesAFileWholeAndKeepsItsMode) {
   tree.Symlink(tree.Posix("d-root/settings.cfg"), "d-root/link.cfg");
   const Result<void> replaced = fs.ReplaceFile(u"d:\\link.cfg", "via link");
   ASSERT_FALSE(replaced);
-  EXPECT_EQ(replaced.error(), kNotRegularFile);
+  EXPECT_TRUE(replaced.not_regular());
   const Result<std::unique_ptr<InputFile>> read_through = fs.OpenReadHere(u"d:\\link.cfg");
   ASSERT_FALSE(read_through);
-  EXPECT_EQ(read_through.error(), kNotRegularFile);
+  EXPECT_TRUE(read_through.not_regular());
   EXPECT_EQ(ReadFileBytes(tree.Posix("d-root/settings.cfg")), "new contents");
   struct stat link {};
   ASSERT_EQ(lstat(tree.Posix("d-root/link.cfg").c_str(), &link), 0);

@@ -113,9 +113,9 @@ TEST_F(WindowsFileSystemLayer, ReportsFailuresAsErrorNumbers) {
   EXPECT_EQ(real_fs.FileLength(D("fehlt/x.txt")).error(), 76);
   EXPECT_EQ(real_fs.FileLength(D("a.txt") + u"\\x").error(), 76);
   EXPECT_EQ(real_fs.FileLength(D("") + u"\\" + Text(300, u'n')).error(), 64);
-  EXPECT_EQ(real_fs.FileLength(D("")).error(), kNotRegularFile);
+  EXPECT_TRUE(real_fs.FileLength(D("")).not_regular());
   EXPECT_EQ(real_fs.OpenRead(D("fehlt.txt")).error(), 53);
-  EXPECT_EQ(real_fs.OpenRead(D("")).error(), kNotRegularFile);
+  EXPECT_TRUE(real_fs.OpenRead(D("")).not_regular());
   EXPECT_EQ(real_fs.FileLength(Text{MissingDrive(), u':', u'\\', u'x'}).error(), 68);
   // Texts that name no path for the system: "/" inside (it would read as an
   // archive entry), a network path, a character the ANSI code page lacks.
@@ -252,10 +252,10 @@ TEST_F(WindowsFileSystemLayer, TheSettingsFileIsOnlyEverAFileOfItsOwn) {
     if (std::string(name) == "verweis.cfg" && !link_is_seen) continue;  // wine follows it
     const Result<void> replaced = real_fs.ReplaceFile(D(name), "x");
     ASSERT_FALSE(replaced);
-    EXPECT_EQ(replaced.error(), kNotRegularFile);
+    EXPECT_TRUE(replaced.not_regular());
     const Result<std::unique_ptr<InputFile>> opened = real_fs.OpenReadHere(D(name));
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error(), kNotRegularFile);
+    EXPECT_TRUE(opened.not_regular());
   }
   EXPECT_EQ(ReadFileBytes(tree.Posix("ziel.txt")), "bleibt");
 
