@@ -1,4 +1,5 @@
 // The load with its command-line argument and its two hooks.
+#include "tests/support/platform_skips.h"
 #include "tests/window/logic_fixture.h"
 
 namespace quorvex::testing {
@@ -32,6 +33,8 @@ TEST_F(FormLoadTest, AnArgumentThatNamesNoDirectoryLeavesTheStartDirectoryWithou
 }
 
 TEST_F(FormLoadTest, ADirectoryOnAnotherDriveEndsAsThatDrivesCurrentDirectory) {
+  POSIX_ONLY(
+      "a second drive whose current directory the test sets (subst drives of wine keep none)");
   tree.MakeDir("d/x/y");
   ASSERT_TRUE(fs.MakeCurrent(u"d:\\x"));
   Load(u"d:\\x\\y");

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "settings/settings_file.h"
+#include "tests/support/platform_skips.h"
 #include "tests/window/logic_fixture.h"
 
 namespace quorvex::testing {
@@ -126,6 +127,7 @@ TEST_F(SettingsWindowTest, TheFirstStartWithoutArgumentOrFileShowsTheIdleWindowW
 }
 
 TEST_F(SettingsWindowTest, TheRunningProgramsSettingsLieBesideItsExecutable) {
+  POSIX_ONLY("the test program's own name");
   FormSettings own(*form);
   own.BuildCfgPath();
   EXPECT_EQ(own.CfgPath, CfgPathFor(fs.ExecutablePath()));
@@ -178,6 +180,7 @@ TEST_F(SettingsWindowTest, EveryBoxInEachStateIsSavedAsItsDigitAndLoadedBack) {
 }
 
 TEST_F(SettingsWindowTest, TheLoadAppliesTheTenLinesAndAStoredDirectoryThatIsGoneIsPassedOver) {
+  POSIX_ONLY("a directory name that ends in a blank (Windows drops the blank)");
   WriteCfg(StoredLines());
   Start();
   EXPECT_EQ(Now(), Stored());
@@ -271,6 +274,7 @@ TEST_F(SettingsWindowTest, AFailedWriteKeepsTheOldFileAndSaysNothing) {
 }
 
 TEST_F(SettingsWindowTest, ALinkAtTheSettingsPathIsNotReadAndNothingIsSavedThroughIt) {
+  POSIX_ONLY("symbolic links");
   // A settings file of another program, reached by a link beside this one.
   tree.Write("other/quorvex.cfg", FileOf(StoredLines()));
   tree.Symlink(tree.Posix("other/quorvex.cfg"), "bin/quorvex.cfg");

@@ -1,5 +1,6 @@
 // Opening a result, copying the selected lines through Zwischenablage, and
 // selecting all lines, in both lists.
+#include "tests/support/platform_skips.h"
 #include "tests/window/logic_fixture.h"
 
 namespace quorvex::testing {
@@ -30,6 +31,7 @@ class ListActionsTest : public LogicTest {
 };
 
 TEST_F(ListActionsTest, ADoubleClickOpensTheFileOrTheArchiveThatHoldsTheEntry) {
+  POSIX_ONLY("the opened file named by its POSIX path");
   tree.Write("daten/brief.txt", "");
   tree.Write("daten/paket.zip", "");
   const Text brief = tree.Drive("daten/brief.txt");
@@ -46,6 +48,7 @@ TEST_F(ListActionsTest, ADoubleClickOpensTheFileOrTheArchiveThatHoldsTheEntry) {
 
 // Names that are not UTF-8 keep their bytes on the way to the desktop.
 TEST_F(ListActionsTest, AnEscapedNameByteReachesTheOpenActionAsItself) {
+  POSIX_ONLY("name bytes that are not UTF-8");
   const Text name = tree.Drive("") + u"\\caf" + Text(1, char16_t(0xDC00 + 0xE9)) + u".txt";
   FillResults({name});
   ui().List3.DoubleClick(0);

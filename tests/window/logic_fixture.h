@@ -13,7 +13,12 @@
 #include <vector>
 
 #include "engine/search_texts.h"
+#ifdef _WIN32
+#include "platform/win32/windows_file_system.h"
+#include "tests/support/substituted_drives.h"
+#else
 #include "platform/posix/posix_file_system.h"
+#endif
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/memory_controls.h"
 #include "tests/support/temp_tree.h"
@@ -67,7 +72,15 @@ class LogicTest : public ::testing::Test {
   void AtEventPass(int n, std::function<void()> action) { frame.AtEventPass(n, std::move(action)); }
 
   TempTree tree;
+#ifdef _WIN32
+  // d: and e: are the tree's folders, as subst makes them; c: is the system's,
+  // and the program starts beside the tree, on c: as on POSIX.
+  SubstitutedDrives drives{{ {'d', tree.Posix("d")}, { 'e', tree.Posix("e") } }};
+  WorkingDirectoryIn working_directory{tree.root() + "\\.."};
+  WindowsFileSystem real_fs;
+#else
   PosixFileSystem real_fs{{{u'c', "/"}, {u'd', tree.Posix("d")}, {u'e', tree.Posix("e")}}};
+#endif
   FaultyFileSystem fs{real_fs};
   ScriptedMessages messages;
   RecordingOpener opener;

@@ -1,0 +1,72 @@
+"""The Windows ZIP as a user unpacks it: cpack in the mingw build tree, then
+its contents: one folder holding quorvex.exe, quorvex-find.exe, LICENSE and
+the German LIESMICH.txt (Windows-1252, CR LF), both programs linked against
+Windows' own DLLs only.
+
+    windows_zip_test.py BUILD_DIR      (run by tools/build-windows)
+Skipped (status 77) where cpack or the mingw objdump is missing."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+BUILD = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build-mingw")
+OBJDUMP = "x86_64-w64-mingw32-objdump"
+# The DLLs every Windows has; msvcrt.dll is the system's C library.
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "shell32.dll",
+               "msvcrt.dll", "advapi32.dll"}
+
+
+class WindowsZipTest(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="quorvex-zip-")
+        subprocess.run(["cpack", "-B", cls.work], cwd=BUILD, check=True, timeout=300,
+                       stdout=subprocess.DEVNULL)
+        names = [n for n in os.listdir(cls.work) if n.endswith(".zip")]
+        cls.zip = os.path.join(cls.work, names[0])
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def test_one_folder_with_both_programs_the_licence_and_the_german_notes(self):
+        self.assertRegex(os.path.basename(self.zip), r"^quorvex-[0-9.]+-windows-x64\.zip$")
+        folder = os.path.basename(self.zip)[:-len(".zip")]
+        with zipfile.ZipFile(self.zip) as z:
+            names = sorted(n for n in z.namelist() if not n.endswith("/"))
+            self.assertEqual(names, sorted(folder + "/" + n for n in
+                                           ["quorvex.exe", "quorvex-find.exe", "LICENSE",
+                                            "LIESMICH.txt"]))
+            notes = z.read(folder + "/LIESMICH.txt")
+        self.assertNotIn(b"\n", notes.replace(b"\r\n", b""), "CR LF line ends")
+        text = notes.decode("cp1252")
+        self.assertIn("quorvex.cfg", text)
+        self.assertIn("Einstellungen", text)
+
+    def test_both_programs_need_no_dll_but_windows_own(self):
+        with zipfile.ZipFile(self.zip) as z:
+            z.extractall(self.work)
+        for root, _, files in os.walk(self.work):
+            for name in files:
+                if not name.endswith(".exe"):
+                    continue
+                dump = subprocess.run([OBJDUMP, "-p", os.path.join(root, name)],
+                                      capture_output=True, text=True, check=True).stdout
+                dlls = {d.lower() for d in re.findall(r"DLL Name: (\S+)", dump)}
+                self.assertTrue(dlls, name)
+                self.assertLessEqual(dlls, SYSTEM_DLLS, name)
+
+
+if __name__ == "__main__":
+    for tool in ["cpack", OBJDUMP]:
+        if shutil.which(tool) is None:
+            print("SKIPPED: needs %s" % tool)
+            sys.exit(77)
+    unittest.main(verbosity=2)
