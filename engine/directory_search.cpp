@@ -11,7 +11,57 @@ bool EndsWithZip(const Text& name) {
   return LowerText(tail) == u".zip";
 }
 
+const Text& JoinPath(Text& into, const Text& directory, const Text& name) {
+  into.assign(directory);
+  into += name;
+  return into;
+}
+
 }  // namespace
+
+// The entries of one directory in the order listed, each with its progress
+// tick, until the listing ends, a stop, or a run started at a pass of
+// events (which has the lists now).
+void SearchEngine::WalkDirectory(const Text& directory, bool is_start, const CompiledMask* compiled,
+                                 size_t text_length, Progress& progress, WalkScratch& s) {
+  std::unique_ptr<DirListing> listing = fs_.OpenListing(directory, is_start);
+  if (!listing) return;
+  bool more = listing->Next(s.entry);
+  while (more && StopFlag == 0) {
+    if (s.entry.name.find(u'\0') != Text::npos) s.entry.name = StripNull(s.entry.name);
+    if (!ProgressTick(progress, [&] { return JoinPath(s.full_path, directory, s.entry.name); })) {
+      break;
+    }
+    if (s.entry.name != u"." && s.entry.name != u"..") {
+      VisitEntry(directory, compiled, text_length, s);
+    }
+    if (RunReplaced(progress)) break;
+    more = listing->Next(s.entry);
+    CapCheck();
+  }
+}
+
+// One entry: a subdirectory queued when the search is recursive, a file
+// tested by its name and handed to the hit step, a ".zip" listed.
+void SearchEngine::VisitEntry(const Text& directory, const CompiledMask* compiled,
+                              size_t text_length, WalkScratch& s) {
+  const DirEntry& entry = s.entry;
+  if (entry.kind != EntryKind::kFile) {
+    if (entry.kind == EntryKind::kDirectory && window_.IsChecked(CheckBox::kRekursiv)) {
+      window_.AddItem(ListBox::kList2, JoinPath(s.full_path, directory, entry.name) + u'\\');
+    }
+    return;
+  }
+  s.lower_name.assign(entry.name);
+  LowerInPlace(s.lower_name);
+  const bool matches = compiled && compiled->Matches(s.lower_name);
+  if (Selected(matches, window_.IsChecked(CheckBox::kMaskExclude))) {
+    HitStep(JoinPath(s.full_path, directory, entry.name), text_length, false);
+  }
+  if (window_.IsChecked(CheckBox::kMaskInZip) && EndsWithZip(entry.name)) {
+    ListZipEntries(JoinPath(s.full_path, directory, entry.name));
+  }
+}
 
 void SearchEngine::SucheDatein(const Text& wo) {
   window_.ClearItems(ListBox::kErrLog);
@@ -30,45 +80,11 @@ void SearchEngine::SucheDatein(const Text& wo) {
     return;
   }
 
-  DirEntry entry;
-  Text lower_name;
-  Text full_path;
+  WalkScratch scratch;
   while (window_.ItemCount(ListBox::kList2) > 0 && StopFlag == 0) {
     const Text directory = window_.Item(ListBox::kList2, 0);
     window_.RemoveItem(ListBox::kList2, 0);
-    std::unique_ptr<DirListing> listing = fs_.OpenListing(directory, directory == start);
-    if (!listing) continue;
-    const auto path_of = [&](const Text& name) -> const Text& {
-      full_path.assign(directory);
-      full_path += name;
-      return full_path;
-    };
-    bool more = listing->Next(entry);
-    while (more && StopFlag == 0) {
-      if (entry.name.find(u'\0') != Text::npos) entry.name = StripNull(entry.name);
-      if (!ProgressTick(progress, [&] { return path_of(entry.name); })) break;
-      if (entry.name != u"." && entry.name != u"..") {
-        if (entry.kind != EntryKind::kFile) {
-          if (entry.kind == EntryKind::kDirectory && window_.IsChecked(CheckBox::kRekursiv)) {
-            window_.AddItem(ListBox::kList2, path_of(entry.name) + u'\\');
-          }
-        } else {
-          lower_name.assign(entry.name);
-          LowerInPlace(lower_name);
-          bool matches = compiled && compiled->Matches(lower_name);
-          if (Selected(matches, window_.IsChecked(CheckBox::kMaskExclude))) {
-            HitStep(path_of(entry.name), text_length, false);
-          }
-          if (window_.IsChecked(CheckBox::kMaskInZip) && EndsWithZip(entry.name)) {
-            ListZipEntries(path_of(entry.name));
-          }
-        }
-      }
-      // A run started at a pass inside a file has the lists now.
-      if (RunReplaced(progress)) break;
-      more = listing->Next(entry);
-      CapCheck();
-    }
+    WalkDirectory(directory, directory == start, compiled, text_length, progress, scratch);
   }
   FinishRun();
 }

@@ -111,6 +111,17 @@ class SearchEngine {
   void TranslateErrOnce(const Text& path, int el);
   void CapCheck();
   void HitStep(const Text& path, size_t text_length, bool is_archive_entry);
+  // The one-thread walk's steps and the buffers they reuse from entry to
+  // entry.
+  struct WalkScratch {
+    DirEntry entry;
+    Text lower_name;
+    Text full_path;
+  };
+  void WalkDirectory(const Text& directory, bool is_start, const CompiledMask* compiled,
+                     size_t text_length, Progress& progress, WalkScratch& s);
+  void VisitEntry(const Text& directory, const CompiledMask* compiled, size_t text_length,
+                  WalkScratch& s);
   const CompiledMask* MaskFor(const Text& mask);  // nullptr: invalid mask
   const ContainedText& MatcherForSearchText();
 
