@@ -48,6 +48,27 @@ struct Form1Controls {
   ClipboardBoxControl* Zwischenablage;
 };
 
+// The Form1Controls of a control set whose members carry the controls' own
+// names (each toolkit's set, the tests' in-memory one); the two option
+// buttons of Ansicht are passed apart, as sets keep them differently.
+template <class Set>
+Form1Controls ControlsOf(Set& s, OptionButtonControl* ansicht0, OptionButtonControl* ansicht1) {
+  return Form1Controls{&s.Verz,           &s.Rekursiv,
+                       &s.Mask,           &s.MaskExclude,
+                       &s.MaskInZip,      &s.Text,
+                       &s.TextExclude,    &s.TextCaseSensiv,
+                       &s.Starte,         &s.SearchInResults,
+                       &s.DoSaveSettings, &s.defaults,
+                       &s.SaveNow,        &s.HilfeMaske,
+                       &s.Hilfe,          {ansicht0, ansicht1},
+                       &s.AutoTrack,      &s.List3,
+                       &s.ErrLog,         &s.LWBox,
+                       &s.DirBox,         &s.List1,
+                       &s.List2,          &s.Label1,
+                       &s.Label2,         &s.Label3,
+                       &s.Status,         &s.Zwischenablage};
+}
+
 // What the start-up checks and the settings file plug into the window.
 // Any of them may be left empty.
 struct Form1Hooks {

@@ -402,20 +402,7 @@ inline MemoryControls::MemoryControls(FileSystem& fs) : LWBox(fs.Drives()), DirB
 }
 
 inline Form1Controls MemoryControls::Controls() {
-  return Form1Controls{&Verz,           &Rekursiv,
-                       &Mask,           &MaskExclude,
-                       &MaskInZip,      &Text,
-                       &TextExclude,    &TextCaseSensiv,
-                       &Starte,         &SearchInResults,
-                       &DoSaveSettings, &defaults,
-                       &SaveNow,        &HilfeMaske,
-                       &Hilfe,          {&Ansicht[0], &Ansicht[1]},
-                       &AutoTrack,      &List3,
-                       &ErrLog,         &LWBox,
-                       &DirBox,         &List1,
-                       &List2,          &Label1,
-                       &Label2,         &Label3,
-                       &Status,         &Zwischenablage};
+  return ControlsOf(*this, &Ansicht[0], &Ansicht[1]);
 }
 
 }  // namespace quorvex::testing

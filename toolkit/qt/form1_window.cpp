@@ -89,22 +89,7 @@ struct Form1Window::Adapters {
             QtLabel::StatusLine(*w.Status, qEnvironmentVariableIsSet("QUORVEX_STATUS_ON_STDERR"))),
         Zwischenablage(*w.Zwischenablage) {}
 
-  Form1Controls Controls() {
-    return Form1Controls{&Verz,           &Rekursiv,
-                         &Mask,           &MaskExclude,
-                         &MaskInZip,      &Text,
-                         &TextExclude,    &TextCaseSensiv,
-                         &Starte,         &SearchInResults,
-                         &DoSaveSettings, &defaults,
-                         &SaveNow,        &HilfeMaske,
-                         &Hilfe,          {&Ansicht0, &Ansicht1},
-                         &AutoTrack,      &List3,
-                         &ErrLog,         &LWBox,
-                         &DirBox,         &List1,
-                         &List2,          &Label1,
-                         &Label2,         &Label3,
-                         &Status,         &Zwischenablage};
-  }
+  Form1Controls Controls() { return ControlsOf(*this, &Ansicht0, &Ansicht1); }
 
   QtTextBox Verz;
   QtCheckBox Rekursiv;

@@ -133,22 +133,7 @@ struct Form1Window::Adapters {
     Ansicht1.SetGroup({&Ansicht0, &Ansicht1});
   }
 
-  Form1Controls Controls() {
-    return Form1Controls{&Verz,           &Rekursiv,
-                         &Mask,           &MaskExclude,
-                         &MaskInZip,      &Text,
-                         &TextExclude,    &TextCaseSensiv,
-                         &Starte,         &SearchInResults,
-                         &DoSaveSettings, &defaults,
-                         &SaveNow,        &HilfeMaske,
-                         &Hilfe,          {&Ansicht0, &Ansicht1},
-                         &AutoTrack,      &List3,
-                         &ErrLog,         &LWBox,
-                         &DirBox,         &List1,
-                         &List2,          &Label1,
-                         &Label2,         &Label3,
-                         &Status,         &Zwischenablage};
-  }
+  Form1Controls Controls() { return ControlsOf(*this, &Ansicht0, &Ansicht1); }
 
   NativeTextBox Verz;
   NativeCheckBox Rekursiv;
