@@ -1,10 +1,6 @@
 #include "integrity/file_digest.h"
 
-#include <nettle/sha2.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -19,43 +15,45 @@ void ZeroOverlap(std::vector<uint8_t>& buffer, uint64_t position, uint64_t end, 
   }
 }
 
-void UpdateWithNumber(sha256_ctx& context, uint64_t value) {
+void ClearBits(std::vector<uint8_t>& buffer, uint64_t position, uint64_t end, IgnoredBits bits) {
+  if (bits.offset >= position && bits.offset < end) buffer[bits.offset - position] &= ~bits.mask;
+}
+
+void UpdateWithNumber(Sha256& hash, uint64_t value) {
   uint8_t bytes[8];
   for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-  sha256_update(&context, sizeof bytes, bytes);
+  hash.Update(bytes, sizeof bytes);
 }
 
 }  // namespace
 
-bool DigestLoadedImage(int fd, const LoadedImage& image, FileRange zeroed, Digest& digest) {
+bool DigestLoadedImage(ImageFile& file, const LoadedImage& image, FileRange zeroed,
+                       Digest& digest) {
   constexpr size_t kChunk = 1 << 20;
   std::vector<uint8_t> buffer(kChunk);
-  sha256_ctx context;
-  sha256_init(&context);
+  Sha256 hash;
   for (const LoadedSegment& segment : image.segments) {
-    UpdateWithNumber(context, segment.address);
-    UpdateWithNumber(context, segment.size);
+    UpdateWithNumber(hash, segment.address);
+    UpdateWithNumber(hash, segment.size + segment.zero_fill);
     const uint64_t segment_end = segment.offset + segment.size;
     for (uint64_t position = segment.offset; position < segment_end;) {
       const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, segment_end - position));
-      const ssize_t got = pread(fd, buffer.data(), want, static_cast<off_t>(position));
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (got == 0) {  // shorter than it was a moment ago
-        errno = EIO;
-        return false;
-      }
-      const uint64_t end = position + static_cast<uint64_t>(got);
+      if (!file.ReadAt(position, buffer.data(), want)) return false;
+      const uint64_t end = position + want;
       for (const FileRange& ignored : image.ignored) ZeroOverlap(buffer, position, end, ignored);
+      for (const IgnoredBits& bits : image.ignored_bits) ClearBits(buffer, position, end, bits);
       ZeroOverlap(buffer, position, end, zeroed);
-      sha256_update(&context, static_cast<size_t>(got), buffer.data());
+      hash.Update(buffer.data(), want);
       position = end;
     }
+    std::fill(buffer.begin(), buffer.end(), 0);
+    for (uint64_t left = segment.zero_fill; left > 0;) {
+      const size_t part = static_cast<size_t>(std::min<uint64_t>(kChunk, left));
+      hash.Update(buffer.data(), part);
+      left -= part;
+    }
   }
-  sha256_digest(&context, digest.size(), digest.data());
-  return true;
+  return hash.Finish(digest);
 }
 
 }  // namespace quorvex::integrity

@@ -3,19 +3,17 @@
 // quorvex-stamp and by the check.
 #pragma once
 
-#include <array>
-#include <cstdint>
-
+#include "integrity/image_file.h"
 #include "integrity/loaded_image.h"
+#include "integrity/sha256.h"
 
 namespace quorvex::integrity {
 
-using Digest = std::array<uint8_t, 32>;
-
-// Digests each segment of the image in turn: its address and size, then its
-// bytes, read from the open file, with the image's ignored bytes and the
-// `zeroed` bytes replaced by zeros. False, with errno telling why, when the
-// file cannot be read that far.
-bool DigestLoadedImage(int fd, const LoadedImage& image, FileRange zeroed, Digest& digest);
+// Digests each segment of the image in turn: its address and its length in
+// memory, then its bytes, read from the file, with the image's ignored bytes
+// and bits and the `zeroed` bytes replaced by zeros, and its zero fill. False
+// when the file cannot be read that far (on POSIX errno tells why) or the
+// system's SHA-256 failed.
+bool DigestLoadedImage(ImageFile& file, const LoadedImage& image, FileRange zeroed, Digest& digest);
 
 }  // namespace quorvex::integrity

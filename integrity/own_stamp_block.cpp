@@ -5,7 +5,7 @@
 #include "integrity/self_check.h"
 #include "integrity/stamp_block.h"
 
-#if defined(__has_attribute)
+#if defined(__has_attribute) && !defined(_WIN32)  // PE has no such section flag
 #if __has_attribute(retain)
 #define QUORVEX_RETAIN __attribute__((retain))
 #endif
@@ -19,10 +19,17 @@ namespace {
 
 // Empty until quorvex-stamp fills it in the file. Its own section keeps it
 // whole and easy to see with readelf; the section is allocated, so it lies in
-// a loaded segment, which the check digests and no strip removes. `used` and
+// a loaded segment, which the check digests and no strip removes. A PE
+// file's section names have 8 characters (a longer one needs the COFF
+// string table, which strip removes). `used` and
 // `retain` keep it from the compiler and the linker. It is read through volatile, so the compiler
 // cannot fold in the empty values it was compiled with.
-__attribute__((used, section(".quorvex_stamp")))
+#if defined(_WIN32)
+#define QUORVEX_STAMP_SECTION ".qvstamp"
+#else
+#define QUORVEX_STAMP_SECTION ".quorvex_stamp"
+#endif
+__attribute__((used, section(QUORVEX_STAMP_SECTION)))
 QUORVEX_RETAIN const volatile integrity::StampBlock kOwnBlock = {QUORVEX_STAMP_MARKER, {}, {}};
 
 integrity::StampBlock OwnBlock() {
@@ -35,6 +42,6 @@ integrity::StampBlock OwnBlock() {
 
 }  // namespace
 
-IntegrityVerdict CheckOwnExecutable() { return CheckExecutableFile("/proc/self/exe", OwnBlock()); }
+IntegrityVerdict CheckOwnExecutable() { return CheckRunningExecutable(OwnBlock()); }
 
 }  // namespace quorvex

@@ -1,15 +1,13 @@
 #include "integrity/self_check.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "integrity/file_digest.h"
+#include "integrity/image_file.h"
 #include "integrity/integrity_texts.h"
 #include "integrity/loaded_image.h"
 
@@ -20,31 +18,10 @@ bool IsEmpty(const uint8_t (&digest)[integrity::kDigestSize]) {
   return std::all_of(std::begin(digest), std::end(digest), [](uint8_t b) { return b == 0; });
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
-IntegrityVerdict CheckExecutableFile(const std::string& posix_path,
-                                     const integrity::StampBlock& block) {
-  if (IsEmpty(block.digest)) return IntegrityVerdict::kNotStamped;
-  const FileDescriptor file(open(posix_path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return IntegrityVerdict::kUnreadable;
-  struct stat st {};
-  if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return IntegrityVerdict::kUnreadable;
+IntegrityVerdict CheckOpenFile(integrity::ImageFile* file, const integrity::StampBlock& block) {
+  if (file == nullptr) return IntegrityVerdict::kUnreadable;
   integrity::LoadedImage image;
-  switch (integrity::ReadLoadedImage(file.get(), static_cast<uint64_t>(st.st_size), image)) {
+  switch (integrity::ReadLoadedImage(*file, image)) {
     case integrity::ImageRead::kRead:
       break;
     case integrity::ImageRead::kUnreadable:
@@ -57,11 +34,23 @@ IntegrityVerdict CheckExecutableFile(const std::string& posix_path,
   if (!at) return IntegrityVerdict::kModified;  // the block is not where it was stamped
   integrity::Digest digest;
   if (!integrity::DigestLoadedImage(
-          file.get(), image, {*at + integrity::kDigestField, integrity::kDigestSize}, digest)) {
+          *file, image, {*at + integrity::kDigestField, integrity::kDigestSize}, digest)) {
     return IntegrityVerdict::kUnreadable;
   }
   return std::memcmp(digest.data(), block.digest, digest.size()) == 0 ? IntegrityVerdict::kIntact
                                                                       : IntegrityVerdict::kModified;
+}
+
+}  // namespace
+
+IntegrityVerdict CheckExecutableFile(const std::string& path, const integrity::StampBlock& block) {
+  if (IsEmpty(block.digest)) return IntegrityVerdict::kNotStamped;
+  return CheckOpenFile(integrity::OpenImageFile(path).get(), block);
+}
+
+IntegrityVerdict CheckRunningExecutable(const integrity::StampBlock& block) {
+  if (IsEmpty(block.digest)) return IntegrityVerdict::kNotStamped;
+  return CheckOpenFile(integrity::OpenOwnImageFile().get(), block);
 }
 
 const char* VerdictMessage(IntegrityVerdict verdict) {

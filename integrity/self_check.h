@@ -30,14 +30,17 @@ enum class IntegrityVerdict {
 inline constexpr int kRefusedStartExitStatus = 3;
 
 // Reads the loaded image of the running executable once (/proc/self/exe:
-// the very file that runs, even when it was renamed or replaced since) and
-// judges it against the stamp block it was loaded with. What lies outside
-// the image (symbols, debug information, a debug link) is not judged.
+// the very file that runs, even when it was renamed or replaced since; on
+// Windows the file the module was loaded from) and judges it against the
+// stamp block it was loaded with. What lies outside the image (symbols,
+// debug information, a debug link) is not judged.
 IntegrityVerdict CheckOwnExecutable();
 
-// The same for a file and the stamp block that file is expected to carry.
-IntegrityVerdict CheckExecutableFile(const std::string& posix_path,
-                                     const integrity::StampBlock& block);
+// The same for a file (a POSIX path, or on Windows a path in UTF-8) and the
+// stamp block that file is expected to carry, and for the running
+// executable's file and a block.
+IntegrityVerdict CheckExecutableFile(const std::string& path, const integrity::StampBlock& block);
+IntegrityVerdict CheckRunningExecutable(const integrity::StampBlock& block);
 
 // Whether the program may go on. Writes a German line to standard error for
 // a refused start, and for a file that could not be checked.

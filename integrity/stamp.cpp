@@ -11,6 +11,7 @@
 
 #include "integrity/file_digest.h"
 #include "integrity/loaded_image.h"
+#include "integrity/posix_image_file.h"
 #include "integrity/stamp_block.h"
 
 namespace quorvex::integrity {
@@ -93,10 +94,11 @@ std::string StampFile(const std::string& posix_path) {
                    "which block is its own");
   }
 
+  DescriptorImageFile image_file(file.get(), size);
   LoadedImage image;
-  const ImageRead read = ReadLoadedImage(file.get(), size, image);
+  const ImageRead read = ReadLoadedImage(image_file, image);
   if (read == ImageRead::kUnreadable) return SystemFailure(posix_path, "cannot read");
-  if (read == ImageRead::kMalformed) return Failure(posix_path, "malformed ELF headers");
+  if (read == ImageRead::kMalformed) return Failure(posix_path, "malformed ELF or PE headers");
   const std::optional<uint64_t> address = AddressOfOffset(image, block, sizeof(StampBlock));
   if (!address) {
     return Failure(posix_path,
@@ -110,7 +112,7 @@ std::string StampFile(const std::string& posix_path) {
     return SystemFailure(posix_path, "cannot write");
   }
   Digest digest;
-  if (!DigestLoadedImage(file.get(), image, {block + kDigestField, kDigestSize}, digest)) {
+  if (!DigestLoadedImage(image_file, image, {block + kDigestField, kDigestSize}, digest)) {
     return SystemFailure(posix_path, "cannot read");
   }
   if (!WriteAt(file.get(), block + kDigestField, digest.data(), digest.size()) || !file.Close()) {

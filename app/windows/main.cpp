@@ -1,9 +1,11 @@
-// Quorvex on Windows: Form1 over the native controls and the Windows file
-// system, loaded with the command line's argument text, and the message loop
-// until the window has closed by its close box, Alt+F4 or the end of the
-// session.
+// Quorvex on Windows: checks its own file, then Form1 over the native
+// controls and the Windows file system, loaded with the command line's
+// argument text, and the message loop until the window has closed by its
+// close box, Alt+F4 or the end of the session.
 
+#include "app/start_check.h"
 #include "app/windows/command_line_text.h"
+#include "integrity/self_check.h"
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/windows_file_system.h"
 #include "toolkit/win32/common_controls.h"
@@ -15,6 +17,9 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
                    int /*show*/) {
   // A drive without a medium fails quietly instead of asking the user.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  // The file is judged as it was started, before anything else runs; the
+  // load acts on the verdict in its first step.
+  const quorvex::IntegrityVerdict verdict = quorvex::CheckOwnExecutable();
   INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);
 
@@ -25,13 +30,14 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
   opener.SetOwner(window.window());
   quorvex::Form1& form = window.logic();
   quorvex::FormSettings settings(form);
-  // The program's own file is not checked on Windows; every box from the
-  // load on stands over the window.
-  form.SetHooks(settings.Hooks([&messages, &window] {
+  // The refusal of a start stands alone, a box of no owner (the window is
+  // never shown); every later box stands over the window.
+  form.SetHooks(settings.Hooks([verdict, &messages, &window] {
+    if (!quorvex::StartCheck(verdict, messages)) return false;
     messages.SetOwner(window.window());
     return true;
   }));
   const quorvex::Text argument = quorvex::FromAnsi(quorvex::ArgumentTextOf(GetCommandLineA()));
-  if (!form.Form_Load(argument)) return 1;
+  if (!form.Form_Load(argument)) return quorvex::kRefusedStartExitStatus;
   return window.RunMessageLoop();
 }

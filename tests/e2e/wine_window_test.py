@@ -1,7 +1,8 @@
 """quorvex.exe under wine on a real X display, driven from outside as a user
 drives it: a mask typed, Rekursiv ticked, the search started by Alt+S, every
 result selected and copied to the X clipboard; a close during a search that
-asks and is answered; the settings file beside the exe after a close.
+asks and is answered; the settings file beside the exe after a close; a
+changed exe that refuses to start.
 
     wine_window_test.py [unittest arguments]
     QUORVEX_EXE: the quorvex.exe under test
@@ -284,6 +285,40 @@ class WineRunningSearchTest(WineWindowTestCase):
         self.app.request_close()  # idle now: the close goes ahead and saves
         self.assertEqual(self.app.wait_exit(), 0)
         self.assertTrue(os.path.exists(self.config))
+
+
+class WineStartCheckTest(WineWindowTestCase):
+
+    def test_a_changed_exe_shows_why_in_a_box_and_ends_with_status_3_the_unchanged_starts(self):
+        tree = self.folder("tree")
+        program = os.path.join(self.folder("changed"), "quorvex.exe")
+        with open(EXE, "rb") as f:
+            data = bytearray(f.read())
+        # A text of the engine in the constant data (.rdata), one bit flipped.
+        at = data.index("Zugriff verweigert".encode("utf-16-le"))
+        data[at] ^= 0x01
+        with open(program, "wb") as f:
+            f.write(data)
+        env = {"WINEPREFIX": self.prefix, "WINEDEBUG": "-all",
+               "WINEDLLOVERRIDES": "mscoree,mshtml="}
+        app = WineQuorvex(self.display, "wine", [program, wine_form(tree)], env,
+                          cwd=self.scratch)
+        self.addCleanup(app.kill)
+        # Only the box, captioned with the program's title: never the window.
+        app.wait_message_box()
+        self.assertEqual(app.windows_named(Quorvex.CAPTION), [])
+        wait_for("the refusal on standard error", lambda: any(
+            "Quorvex: Die Programmdatei wurde verändert. Das Programm wird nicht gestartet."
+            in line for line in app.other_lines))
+        app.key("Return")
+        self.assertEqual(app.wait_exit(), 3)
+        self.assertFalse(os.path.exists(os.path.join(os.path.dirname(program), "quorvex.cfg")))
+
+        # The unchanged program, beside it, starts and shows its window.
+        _, app = self.start_in(tree)
+        self.assertEqual(app.windows_named(Quorvex.CAPTION), [app.window])
+        app.key("alt+F4")
+        self.assertEqual(app.wait_exit(), 0)
 
 
 if __name__ == "__main__":

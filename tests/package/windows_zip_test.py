@@ -17,9 +17,10 @@ import zipfile
 
 BUILD = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build-mingw")
 OBJDUMP = "x86_64-w64-mingw32-objdump"
-# The DLLs every Windows has; msvcrt.dll is the system's C library.
+# The DLLs every Windows has; msvcrt.dll is the system's C library, bcrypt.dll
+# its cryptography (the self-check's SHA-256).
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "shell32.dll",
-               "msvcrt.dll", "advapi32.dll"}
+               "msvcrt.dll", "advapi32.dll", "bcrypt.dll"}
 
 
 class WindowsZipTest(unittest.TestCase):
