@@ -100,7 +100,7 @@ std::optional<uint64_t> PeSignatureAt(ImageFile& file, const uint8_t* header, si
 // holds it, else as it stands.
 std::string SectionName(ImageFile& file, const uint8_t* coff, const uint8_t* entry) {
   const auto* chars = reinterpret_cast<const char*>(entry);
-  const std::string name(chars, strnlen(chars, 8));
+  std::string name(chars, strnlen(chars, 8));
   if (name.size() < 2 || name[0] != '/') return name;
   uint64_t offset = 0;
   for (const char c : name.substr(1)) {

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "integrity/file_digest.h"
+#include "integrity/image_file_posix.h"
 #include "integrity/loaded_image.h"
-#include "integrity/posix_image_file.h"
 #include "integrity/stamp_block.h"
 
 namespace quorvex::integrity {

@@ -1,10 +1,12 @@
 """The Windows ZIP as a user unpacks it: cpack in the mingw build tree, then
 its contents: one folder holding quorvex.exe, quorvex-find.exe, LICENSE and
 the German LIESMICH.txt (Windows-1252, CR LF), both programs linked against
-Windows' own DLLs only.
+Windows' own DLLs only; quorvex.exe, stripped by cpack, passes its own check
+at start.
 
     windows_zip_test.py BUILD_DIR      (run by tools/build-windows)
-Skipped (status 77) where cpack or the mingw objdump is missing."""
+Skipped (status 77) where cpack or the mingw objdump is missing; the start
+under wine is skipped where wine or an X display (DISPLAY) is missing."""
 
 import os
 import re
@@ -12,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import zipfile
 
@@ -63,6 +66,37 @@ class WindowsZipTest(unittest.TestCase):
                 dlls = {d.lower() for d in re.findall(r"DLL Name: (\S+)", dump)}
                 self.assertTrue(dlls, name)
                 self.assertLessEqual(dlls, SYSTEM_DLLS, name)
+
+    @unittest.skipUnless(shutil.which("wine") and os.environ.get("DISPLAY"),
+                         "needs wine and an X display")
+    def test_the_packaged_window_passes_its_own_check_at_start(self):
+        folder = os.path.join(self.work, "start")
+        with zipfile.ZipFile(self.zip) as z:
+            z.extractall(folder)
+        exe = [os.path.join(r, n) for r, _, files in os.walk(folder) for n in files
+               if n == "quorvex.exe"][0]
+        prefix = os.environ.get("WINEPREFIX") or os.path.join(BUILD, "wineprefix")
+        env = {**os.environ, "WINEPREFIX": prefix, "WINEDEBUG": "-all",
+               "WINEDLLOVERRIDES": "mscoree,mshtml=", "QUORVEX_STATUS_ON_STDERR": "1"}
+        program = subprocess.Popen(["wine", exe], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        lines = []
+
+        def read():
+            for raw in program.stderr:
+                lines.append(raw.decode("utf-8", "replace").rstrip("\r\n"))
+                if lines[-1] == "Status: Fertig" or lines[-1].startswith("Quorvex: "):
+                    return
+        reader = threading.Thread(target=read, daemon=True)
+        reader.start()
+        reader.join(timeout=120)
+        program.kill()
+        subprocess.run(["wineserver", "-k"], env=env, timeout=60)
+        program.wait()
+        program.stderr.close()
+        # The load ends with the idle status; a refused start says why instead.
+        self.assertIn("Status: Fertig", lines)
+        self.assertFalse([line for line in lines if line.startswith("Quorvex: ")], lines)
 
 
 if __name__ == "__main__":

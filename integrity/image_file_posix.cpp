@@ -1,4 +1,4 @@
-#include "integrity/posix_image_file.h"
+#include "integrity/image_file_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
