@@ -46,7 +46,7 @@ bool DigestLoadedImage(ImageFile& file, const LoadedImage& image, FileRange zero
       hash.Update(buffer.data(), want);
       position = end;
     }
-    std::fill(buffer.begin(), buffer.end(), 0);
+    if (segment.zero_fill > 0) std::fill(buffer.begin(), buffer.end(), 0);
     for (uint64_t left = segment.zero_fill; left > 0;) {
       const size_t part = static_cast<size_t>(std::min<uint64_t>(kChunk, left));
       hash.Update(buffer.data(), part);
