@@ -207,5 +207,37 @@ TEST_F(PeSelfCheckTest, OneByteChangedInWhatIsLoadedFails) {
   }
 }
 
+// Headers that name more than the file holds: the walk calls that modified,
+// and quorvex-stamp refuses to stamp such a file.
+TEST_F(PeSelfCheckTest, ACopyCutOffInsideWhatIsLoadedOrWithBrokenHeadersIsModified) {
+  integrity::StampBlock block{};
+  std::memcpy(&block, probe.data() + block_at, sizeof block);
+  const size_t pe = Little(probe, 0x3c, 4);
+  std::string unknown_magic = probe;
+  unknown_magic[pe + 25] = 0x03;  // the optional header's magic 0x30b: neither PE32 nor PE32+
+  const struct {
+    const char* how;
+    std::string bytes;
+  } cases[] = {
+      {"cut inside the resources", probe.substr(0, SectionOf(probe, ".rsrc").raw + 10)},
+      {"cut inside the section table", probe.substr(0, SectionOf(probe, ".data").entry + 20)},
+      {"cut inside the optional header", probe.substr(0, pe + 40)},
+      {"an optional header of an unknown kind", unknown_magic},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string path = Copy("broken.exe", c.bytes);
+    EXPECT_EQ(CheckExecutableFile(path, block), IntegrityVerdict::kModified);
+#if !defined(_WIN32)
+    const ProgramRun stamp = RunProgram(QUORVEX_STAMP, {path});
+    EXPECT_EQ(stamp.exit_status, 1);
+    // (Cut before the stamp block, it finds no block first.)
+    const bool block_kept = c.bytes.find(kMarker) != std::string::npos;
+    EXPECT_EQ(stamp.err.find("malformed ELF or PE headers") != std::string::npos, block_kept)
+        << stamp.err;
+#endif
+  }
+}
+
 }  // namespace
 }  // namespace quorvex
