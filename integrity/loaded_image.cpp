@@ -111,19 +111,21 @@ std::string SectionName(ImageFile& file, const uint8_t* coff, const uint8_t* ent
   if (symbols == 0) return name;
   const uint64_t at = symbols + kCoffSymbol * Little(coff + kNumberOfSymbols, 4) + offset;
   if (at >= file.Size()) return name;
-  char text[8] = {};
+  char text[16] = {};  // enough to tell the names apart that matter here
   const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof text, file.Size() - at));
   if (!file.ReadAt(at, reinterpret_cast<uint8_t*>(text), want)) return name;
   return std::string(text, strnlen(text, want));
 }
 
-// What `strip --strip-debug` removes: a section of debug information, which
-// the loader maps (it is only discardable) but nothing reads at run time.
+// What `strip --strip-debug` removes, or `objcopy --add-gnu-debuglink`
+// adds: a section of debug information, or the name of the file that holds
+// it, which the loader maps (it is only discardable) but nothing reads at
+// run time.
 bool IsDebugSection(ImageFile& file, const uint8_t* coff, const uint8_t* entry) {
   const uint64_t flags = Little(entry + kSectionFlags, 4);
   if ((flags & kDiscardable) == 0 || (flags & (kCode | kExecute | kWrite)) != 0) return false;
   const std::string name = SectionName(file, coff, entry);
-  return name.rfind(".debug", 0) == 0 || name.rfind(".zdebug", 0) == 0;
+  return name.rfind(".debug", 0) == 0 || name.rfind(".zdebug", 0) == 0 || name == ".gnu_debuglink";
 }
 
 uint64_t AlignUp(uint64_t value, uint64_t alignment) {

@@ -96,17 +96,33 @@ class PeSelfCheckTest : public ::testing::Test {
     return tree.Posix(name);
   }
 
-  // The probe as strip leaves it (`strip`, or `strip --strip-debug`).
-  std::string Stripped(bool debug_only) {
+  // The probe as packaging leaves it.
+  enum Packaging { kStrip, kStripDebug, kSplitDebug };
+  std::string Packaged(Packaging how) {
 #if defined(_WIN32)
-    return ReadFileBytes(
-        Beside(debug_only ? L"integrity_probe-strip-debug.exe" : L"integrity_probe-stripped.exe"));
+    const wchar_t* const names[] = {L"integrity_probe-stripped.exe",
+                                    L"integrity_probe-strip-debug.exe",
+                                    L"integrity_probe-split-debug.exe"};
+    return ReadFileBytes(Beside(names[how]));
 #else
-    const std::string copy = Copy("to-strip.exe", probe);
-    std::vector<std::string> arguments = {copy};
-    if (debug_only) arguments.insert(arguments.begin(), "--strip-debug");
-    const ProgramRun run = RunProgram(QUORVEX_PE_STRIP, arguments);
-    EXPECT_EQ(run.exit_status, 0) << run.err;
+    const std::string copy = Copy("packaged.exe", probe);
+    const std::string debug = tree.Posix("packaged.debug");
+    const std::string strip = QUORVEX_PE_STRIP;
+    const std::string objcopy = QUORVEX_PE_OBJCOPY;
+    const std::vector<std::vector<std::string> > commands[] = {
+        {{strip, copy}},
+        {{strip, "--strip-debug", copy}},
+        // The debug information in a file of its own, the program stripped
+        // and pointing to it.
+        {{objcopy, "--only-keep-debug", copy, debug},
+         {strip, copy},
+         {objcopy, "--add-gnu-debuglink=" + debug, copy}},
+    };
+    for (const std::vector<std::string>& command : commands[how]) {
+      const ProgramRun run =
+          RunProgram(command.front(), std::vector<std::string>(command.begin() + 1, command.end()));
+      EXPECT_EQ(run.exit_status, 0) << run.err;
+    }
     return ReadFileBytes(copy);
 #endif
   }
@@ -149,11 +165,13 @@ class PeSelfCheckTest : public ::testing::Test {
 };
 
 TEST_F(PeSelfCheckTest, StrippedOrWithAByteAppendedItPasses) {
-  const std::string stripped = Stripped(false);
-  const std::string debug_stripped = Stripped(true);
+  const std::string stripped = Packaged(kStrip);
+  const std::string debug_stripped = Packaged(kStripDebug);
+  const std::string split = Packaged(kSplitDebug);
   // strip lays the file out anew: fewer sections, other offsets.
   ASSERT_LT(SectionCount(stripped), SectionCount(probe));
   ASSERT_LT(SectionCount(debug_stripped), SectionCount(probe));
+  ASSERT_EQ(SectionCount(split), SectionCount(stripped) + 1);  // .gnu_debuglink
   ASSERT_NE(SectionOf(stripped, ".text").raw, SectionOf(probe, ".text").raw);
   const struct {
     const char* how;
@@ -162,6 +180,7 @@ TEST_F(PeSelfCheckTest, StrippedOrWithAByteAppendedItPasses) {
       {"as built", probe},
       {"strip", stripped},
       {"strip --strip-debug", debug_stripped},
+      {"objcopy --only-keep-debug, strip, objcopy --add-gnu-debuglink", split},
       {"a byte appended", probe + '\0'},
       {"stripped, a byte appended", stripped + 'x'},
   };
@@ -172,7 +191,7 @@ TEST_F(PeSelfCheckTest, StrippedOrWithAByteAppendedItPasses) {
 }
 
 TEST_F(PeSelfCheckTest, OneByteChangedInWhatIsLoadedFails) {
-  const std::string stripped = Stripped(false);
+  const std::string stripped = Packaged(kStrip);
   const size_t pe = Little(probe, 0x3c, 4);
   const Section rdata = SectionOf(probe, ".rdata");
   const size_t text_at = probe.find(integrity_texts::kExecutableNotStamped);
