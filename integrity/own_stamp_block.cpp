@@ -18,12 +18,12 @@ namespace quorvex {
 namespace {
 
 // Empty until quorvex-stamp fills it in the file. Its own section keeps it
-// whole and easy to see with readelf; the section is allocated, so it lies in
-// a loaded segment, which the check digests and no strip removes. A PE
-// file's section names have 8 characters (a longer one needs the COFF
-// string table, which strip removes). `used` and
-// `retain` keep it from the compiler and the linker. It is read through volatile, so the compiler
-// cannot fold in the empty values it was compiled with.
+// whole and easy to see with readelf or objdump; the section is allocated,
+// so it lies in a loaded segment, which the check digests and no strip
+// removes. A PE file's section names have 8 characters (a longer one needs
+// the COFF string table, which strip removes). `used` and `retain` keep it
+// from the compiler and the linker. It is read through volatile, so the
+// compiler cannot fold in the empty values it was compiled with.
 #if defined(_WIN32)
 #define QUORVEX_STAMP_SECTION ".qvstamp"
 #else
