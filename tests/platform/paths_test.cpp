@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,6 +198,40 @@ TEST_F(FileSystemLayer, ListsEntriesWithTheirKind) {
   PosixFileSystem system;
   EXPECT_TRUE(system.OpenListing(u"c:\\proc\\", true));
   EXPECT_FALSE(system.OpenListing(u"c:\\proc\\", false));
+}
+
+// A directory whose records fill many reads of the listing's buffer, with
+// names that are no UTF-8 among them: the entries are the system's own, in
+// its order.
+TEST_F(FileSystemLayer, ListsADirectoryOfManyRecordsInTheSystemsOrder) {
+  tree.MakeDir("d-root/viele");
+  for (int i = 0; i < 3000; ++i) {
+    std::string name =
+        "eintrag-" + std::to_string(i) + std::string(static_cast<size_t>(i % 200), 'x');
+    if (i % 7 == 0) name += "\xFF\xFE";
+    if (i % 500 == 0) {
+      tree.MakeDir("d-root/viele/" + name);
+    } else {
+      tree.Write("d-root/viele/" + name, "");
+    }
+  }
+  std::vector<std::pair<Text, EntryKind>> expected;
+  DIR* dir = opendir(tree.Posix("d-root/viele").c_str());
+  ASSERT_TRUE(dir);
+  while (const struct dirent* d = readdir(dir)) {
+    Text name;
+    NameFromSystemInto(d->d_name, name);
+    expected.emplace_back(name, d->d_type == DT_DIR ? EntryKind::kDirectory : EntryKind::kFile);
+  }
+  closedir(dir);
+  std::unique_ptr<DirListing> listing = fs.OpenListing(u"d:\\viele\\", true);
+  ASSERT_TRUE(listing);
+  std::vector<std::pair<Text, EntryKind>> listed;
+  DirEntry e;
+  while (listing->Next(e)) listed.emplace_back(e.name, e.kind);
+  EXPECT_FALSE(listing->Next(e));  // and stays ended
+  EXPECT_EQ(listed.size(), 3002u);
+  EXPECT_TRUE(listed == expected);
 }
 
 TEST_F(FileSystemLayer, ReplacesAFileWholeAndKeepsItsMode) {
