@@ -453,17 +453,38 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
   return OpenIn(path, Listed());
 }
 
-Result<uint64_t> PosixFileSystem::LengthIn(const Text& path, const ListedPlace* place) const {
-  struct stat st {};
-  std::string name;
-  if (place && InListedDirectory(*place, path, name)) {
-    if (fstatat(place->fd, name.c_str(), &st, 0) != 0) return FileError{ErrorFor(errno, path)};
-    if (!S_ISREG(st.st_mode)) return kNotRegular;
-    return static_cast<uint64_t>(st.st_size);
+LengthAndOpen PosixFileSystem::LengthThenOpen(const Text& path, uint64_t open_from) {
+  return LengthThenOpenIn(path, open_from, Listed());
+}
+
+Result<PosixFileSystem::FilePlace> PosixFileSystem::PlaceOfFile(const Text& path,
+                                                                const ListedPlace* place) const {
+  FilePlace at;
+  if (place && InListedDirectory(*place, path, at.name)) {
+    at.listed = place;
+    return at;
   }
   Result<std::string> posix = ToPosix(path);
   if (!posix) return posix.failure();
-  if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
+  at.name = std::move(*posix);
+  return at;
+}
+
+namespace {
+
+// The type and size of a file, following a link: 0 or errno.
+int LookAt(const ListedPlace* listed, const std::string& name, struct stat& st) {
+  const int looked = listed ? fstatat(listed->fd, name.c_str(), &st, 0) : stat(name.c_str(), &st);
+  return looked == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+Result<uint64_t> PosixFileSystem::LengthIn(const Text& path, const ListedPlace* place) const {
+  Result<FilePlace> at = PlaceOfFile(path, place);
+  if (!at) return at.failure();
+  struct stat st {};
+  if (const int error = LookAt(at->listed, at->name, st)) return FileError{ErrorFor(error, path)};
   if (!S_ISREG(st.st_mode)) return kNotRegular;
   return static_cast<uint64_t>(st.st_size);
 }
@@ -475,21 +496,37 @@ Result<uint64_t> PosixFileSystem::LengthIn(const Text& path, const ListedPlace* 
 // itself can neither block (a FIFO) nor take a controlling terminal.
 Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenIn(const Text& path,
                                                            const ListedPlace* place) const {
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  std::string name;
-  const bool listed = place && InListedDirectory(*place, path, name);
-  std::string posix;
-  if (!listed) {
-    Result<std::string> translated = ToPosix(path);
-    if (!translated) return translated.failure();
-    posix = std::move(*translated);
-  }
+  Result<FilePlace> at = PlaceOfFile(path, place);
+  if (!at) return at.failure();
   struct stat st {};
-  const int looked = listed ? fstatat(place->fd, name.c_str(), &st, 0) : stat(posix.c_str(), &st);
-  if (looked != 0) return FileError{ErrorFor(errno, path)};
+  if (const int error = LookAt(at->listed, at->name, st)) return FileError{ErrorFor(error, path)};
   if (!S_ISREG(st.st_mode)) return kNotRegular;
-  int fd = listed ? openat(place->fd, name.c_str(), kFlags) : open(posix.c_str(), kFlags);
+  return OpenLookedAt(path, *at);
+}
+
+// The look of the length query is the look before the open: the file is
+// looked at once, opened, and looked at again on the open descriptor.
+LengthAndOpen PosixFileSystem::LengthThenOpenIn(const Text& path, uint64_t open_from,
+                                                const ListedPlace* place) const {
+  Result<FilePlace> at = PlaceOfFile(path, place);
+  if (!at) return LengthAndOpen{at.failure()};
+  struct stat st {};
+  if (const int error = LookAt(at->listed, at->name, st)) {
+    return LengthAndOpen{FileError{ErrorFor(error, path)}};
+  }
+  if (!S_ISREG(st.st_mode)) return LengthAndOpen{kNotRegular};
+  LengthAndOpen done{static_cast<uint64_t>(st.st_size)};
+  if (*done.length >= open_from) done.file = OpenLookedAt(path, *at);
+  return done;
+}
+
+Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenLookedAt(const Text& path,
+                                                                 const FilePlace& at) const {
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int fd =
+      at.listed ? openat(at.listed->fd, at.name.c_str(), kFlags) : open(at.name.c_str(), kFlags);
   if (fd < 0) return FileError{ErrorFor(errno, path)};
+  struct stat st {};
   if (fstat(fd, &st) != 0) {
     int number = ErrorNumberOf(errno);
     ::close(fd);
@@ -535,6 +572,10 @@ class PosixConcurrentFiles : public ConcurrentFiles {
   }
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path, const DirectoryHold* in) override {
     return snapshot_->OpenIn(path, PlaceOf(in));
+  }
+  LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from,
+                               const DirectoryHold* in) override {
+    return snapshot_->LengthThenOpenIn(path, open_from, PlaceOf(in));
   }
   int SpareDescriptors() override {
     struct rlimit limit {};
