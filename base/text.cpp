@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -223,16 +225,28 @@ void Utf8DecodeInto(std::string_view bytes, Text& out) {
 std::string Utf8Encode(TextView text) {
   std::string out(3 * text.size(), '\0');
   char* o = out.data();
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  constexpr uint64_t kBeyondAscii = 0xFF80FF80FF80FF80;  // of four units
+  while (p < end) {
+    // A run of ASCII (most of a path) eight units at a time.
+    while (end - p >= 8) {
+      uint64_t low = 0, high = 0;
+      std::memcpy(&low, p, sizeof low);
+      std::memcpy(&high, p + 4, sizeof high);
+      if (((low | high) & kBeyondAscii) != 0) break;
+      for (int k = 0; k < 8; ++k) o[k] = static_cast<char>(p[k]);
+      o += 8;
+      p += 8;
+    }
+    if (p == end) break;
+    char32_t c = *p++;
     if (c < 0x80) {
       *o++ = static_cast<char>(c);
       continue;
     }
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
+    if (c >= 0xD800 && c < 0xDC00 && p < end && *p >= 0xDC00 && *p < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
     } else if (c >= 0xDC80 && c < 0xDD00) {
       *o++ = static_cast<char>(c - 0xDC00);  // an escaped byte
       continue;

@@ -83,8 +83,9 @@ TEST(Utf8, EncodesAndDecodesEveryUnitAsItsRuleSays) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 20000; ++round) {
     Text text;
-    for (size_t n = random() % 12; n > 0; --n) {
-      const auto& kind = kinds[random() % std::size(kinds)];
+    // Runs of ASCII long and short, broken by every other kind of unit.
+    for (size_t n = random() % 40; n > 0; --n) {
+      const auto& kind = kinds[random() % 2 == 0 ? 0 : random() % std::size(kinds)];
       text += static_cast<char16_t>(kind[0] + random() % (kind[1] - kind[0]));
     }
     const std::string bytes = Utf8Encode(text);
