@@ -71,13 +71,21 @@ bool ParentMissing(const std::string& posix_path) {
 // would ask the descriptor's attributes and flags once more per directory).
 class PosixListing : public DirListing {
  public:
-  // fd: the open directory, closed with the listing. open: cleared when the
-  // listing closes.
+  // place.fd: the open directory, closed with the listing. open: cleared
+  // when the listing closes.
   PosixListing(ListedPlace place, std::shared_ptr<std::atomic<bool>> open)
       : place_(std::move(place)), open_(std::move(open)) {}
+  // Over a stream already made of the directory (place.fd is its
+  // descriptor), closed with the listing; its descriptor is read the same way.
+  PosixListing(DIR* dir, ListedPlace place, std::shared_ptr<std::atomic<bool>> open)
+      : place_(std::move(place)), open_(std::move(open)), dir_(dir) {}
   ~PosixListing() override {
     open_->store(false);
-    ::close(place_.fd);
+    if (dir_) {
+      closedir(dir_);
+    } else {
+      ::close(place_.fd);
+    }
   }
   PosixListing(const PosixListing&) = delete;
   PosixListing& operator=(const PosixListing&) = delete;
@@ -148,6 +156,7 @@ class PosixListing : public DirListing {
 
   const ListedPlace place_;
   std::shared_ptr<std::atomic<bool>> open_;
+  DIR* dir_ = nullptr;
   alignas(struct dirent64) std::array<char, kBufferBytes> buffer_;
   size_t filled_ = 0;
   size_t next_ = 0;
