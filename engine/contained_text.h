@@ -12,7 +12,8 @@
 // a well-formed UTF-8 sequence of the file does not count: those bytes are
 // another character's (0x80 of "€" inside the „ of E2 80 9E).
 // All forms are found in one pass over the bytes: candidates for an anchor
-// byte of any form are found first, the forms are checked only there. Where
+// byte of any form are found first, the forms are checked only there (the
+// UTF-8 form's anchor may stand anywhere inside a character's bytes). Where
 // the checks fail too often (crafted input), the piece is searched again by a
 // matcher that is linear in the worst case.
 #pragma once
