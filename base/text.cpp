@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -63,7 +65,14 @@ char16_t UpperChar(char16_t c) {
 }
 
 void LowerInPlace(Text& text) {
-  for (char16_t& c : text) c = LowerChar(c);
+  const auto& map = LowerTable().map;
+  for (char16_t& c : text) {
+    if (c >= 0x80) {
+      c = map[c];
+    } else if (c >= u'A' && c <= u'Z') {
+      c = static_cast<char16_t>(c + 32);
+    }
+  }
 }
 
 Text LowerText(TextView text) {
@@ -182,64 +191,81 @@ Text Utf8Decode(std::string_view bytes) {
   return out;
 }
 
+// Both directions write into storage sized for the longest outcome (a byte
+// is at most one unit, a unit at most three bytes) and cut it to what was
+// written: one allocation and no check per character.
 void Utf8DecodeInto(std::string_view bytes, Text& out) {
-  out.clear();
-  out.reserve(bytes.size());
+  out.resize(bytes.size());
+  char16_t* o = out.data();
   for (size_t i = 0; i < bytes.size();) {
-    uint8_t b0 = static_cast<uint8_t>(bytes[i]);
+    const auto b0 = static_cast<uint8_t>(bytes[i]);
     if (b0 < 0x80) {
-      out.push_back(b0);
+      *o++ = b0;
       ++i;
       continue;
     }
     char32_t cp;
-    size_t len = Utf8SequenceAt(bytes, i, cp);
+    const size_t len = Utf8SequenceAt(bytes, i, cp);
     if (len == 0) {
-      out.push_back(static_cast<char16_t>(0xDC00 + b0));
+      *o++ = static_cast<char16_t>(0xDC00 + b0);
       ++i;
     } else if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
       i += len;
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      *o++ = static_cast<char16_t>(cp);
       i += len;
     }
   }
+  out.resize(static_cast<size_t>(o - out.data()));
 }
 
 std::string Utf8Encode(TextView text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
+  std::string out(3 * text.size(), '\0');
+  char* o = out.data();
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  constexpr uint64_t kBeyondAscii = 0xFF80FF80FF80FF80;  // of four units
+  while (p < end) {
+    // A run of ASCII (most of a path) eight units at a time.
+    while (end - p >= 8) {
+      uint64_t low = 0, high = 0;
+      std::memcpy(&low, p, sizeof low);
+      std::memcpy(&high, p + 4, sizeof high);
+      if (((low | high) & kBeyondAscii) != 0) break;
+      for (int k = 0; k < 8; ++k) o[k] = static_cast<char>(p[k]);
+      o += 8;
+      p += 8;
+    }
+    if (p == end) break;
+    char32_t c = *p++;
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      *o++ = static_cast<char>(c);
       continue;
     }
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
+    if (c >= 0xD800 && c < 0xDC00 && p < end && *p >= 0xDC00 && *p < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
     } else if (c >= 0xDC80 && c < 0xDD00) {
-      out.push_back(static_cast<char>(c - 0xDC00));  // an escaped byte
+      *o++ = static_cast<char>(c - 0xDC00);  // an escaped byte
       continue;
     } else if (c >= 0xD800 && c < 0xE000) {
       c = 0xFFFD;
     }
     if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      *o++ = static_cast<char>(0xC0 | (c >> 6));
     } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      *o++ = static_cast<char>(0xE0 | (c >> 12));
+      *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      *o++ = static_cast<char>(0xF0 | (c >> 18));
+      *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     }
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 

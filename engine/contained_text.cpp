@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "base/code_page.h"
@@ -308,43 +309,67 @@ void ContainedText::AnchorSingle() {
   }
 }
 
-size_t ContainedText::RarestUtf8Character() const {
+size_t ContainedText::RarestUtf8Character(std::array<uint8_t, kMaxSameLowerCase>& offsets) const {
+  // Each variant may anchor on any of its bytes (for "ö" the B6 of C3 B6
+  // rather than the C3 that begins every umlaut). Every further byte sought
+  // costs its share in any data (binary data holds each byte as often), so
+  // the choice with the fewest bytes comes first, the rarest of those next.
   // Candidates of up to four bytes in all are sought four at a time, so a
-  // character that keeps them within four comes first.
+  // choice that keeps them within four comes before any other.
   size_t single_bytes = 0;
   for (int b = 0; b < 256; ++b) single_bytes += anchor_role_[b] != 0;
-  int best = 1 << 30;
+  struct Cost {
+    int over_four, bytes, rank;
+    bool operator<(const Cost& o) const {
+      return std::tie(over_four, bytes, rank) < std::tie(o.over_four, o.bytes, o.rank);
+    }
+  };
+  Cost best{2, 0, 0};
   size_t rarest = 0;
   for (size_t k = 0; k < utf8_.size(); ++k) {
-    std::array<bool, 256> seen{};
-    int score = 0;
-    size_t bytes = single_bytes;
-    for (size_t v = 0; v < utf8_[k].count; ++v) {
-      const uint8_t first = utf8_[k].variants[v].bytes[0];
-      if (!seen[first]) score += kByteRank[first] + 1, bytes += anchor_role_[first] == 0;
-      seen[first] = true;
+    const Utf8Element& u = utf8_[k];
+    size_t choices = 1;
+    for (size_t v = 0; v < u.count; ++v) choices *= u.variants[v].length;
+    for (size_t choice = 0; choice < choices; ++choice) {
+      std::array<uint8_t, kMaxSameLowerCase> at{};
+      std::array<bool, 256> seen{};
+      Cost cost{0, 0, 0};
+      size_t all = single_bytes;
+      for (size_t v = 0, rest = choice; v < u.count; ++v) {
+        at[v] = static_cast<uint8_t>(rest % u.variants[v].length);
+        rest /= u.variants[v].length;
+        const uint8_t byte = u.variants[v].bytes[at[v]];
+        if (seen[byte]) continue;
+        seen[byte] = true;
+        ++cost.bytes;
+        cost.rank += kByteRank[byte] + 1;
+        all += anchor_role_[byte] == 0;
+      }
+      cost.over_four = all > 4;
+      if (cost < best) best = cost, rarest = k, offsets = at;
     }
-    if (bytes > 4) score += 1 << 20;
-    if (score < best) best = score, rarest = k;
   }
   return rarest;
 }
 
 void ContainedText::AnchorUtf8(bool beyond_ascii_only) {
-  // The UTF-8 form anchors on the first byte of its rarest character's
-  // variants, or for an ASCII text on those of every variant beyond ASCII.
-  std::vector<std::pair<uint8_t, uint32_t>> anchors;
+  // The UTF-8 form anchors on the rarest byte of each variant of its rarest
+  // character, or for an ASCII text on the first byte of every variant beyond
+  // ASCII.
+  std::vector<std::pair<uint8_t, Utf8Anchor>> anchors;
   if (beyond_ascii_only) {
     for (size_t k = 0; k < utf8_.size(); ++k) {
       for (size_t v = 0; v < utf8_[k].count; ++v) {
         const Utf8Element::Bytes& b = utf8_[k].variants[v];
-        if (b.length > 1) anchors.emplace_back(b.bytes[0], static_cast<uint32_t>(k));
+        if (b.length > 1) anchors.push_back({b.bytes[0], {static_cast<uint32_t>(k), 0}});
       }
     }
   } else {
-    const size_t rarest = RarestUtf8Character();
+    std::array<uint8_t, kMaxSameLowerCase> offsets{};
+    const size_t rarest = RarestUtf8Character(offsets);
     for (size_t v = 0; v < utf8_[rarest].count; ++v) {
-      anchors.emplace_back(utf8_[rarest].variants[v].bytes[0], static_cast<uint32_t>(rarest));
+      anchors.push_back({utf8_[rarest].variants[v].bytes[offsets[v]],
+                         {static_cast<uint32_t>(rarest), offsets[v]}});
     }
   }
   std::sort(anchors.begin(), anchors.end());
@@ -444,8 +469,10 @@ bool ContainedText::Found(const uint8_t* data, size_t n, bool at_file_start,
     if (role & kAnchorsUtf8) {
       const auto [first, stop] = utf8_anchor_range_[*p];
       for (uint32_t k = first; k < stop; ++k) {
+        const Utf8Anchor anchor = utf8_anchors_[k];
         size_t start = 0, finish = 0;
-        if (Utf8Around(piece, at, utf8_anchors_[k], start, finish, work) &&
+        if (at >= anchor.offset &&
+            Utf8Around(piece, at - anchor.offset, anchor.element, start, finish, work) &&
             (!utf8_has_stray_ || piece.Decidable(start, finish))) {
           return true;
         }

@@ -12,7 +12,8 @@
 // a well-formed UTF-8 sequence of the file does not count: those bytes are
 // another character's (0x80 of "€" inside the „ of E2 80 9E).
 // All forms are found in one pass over the bytes: candidates for an anchor
-// byte of any form are found first, the forms are checked only there. Where
+// byte of any form are found first, the forms are checked only there (the
+// UTF-8 form's anchor may stand anywhere inside a character's bytes). Where
 // the checks fail too often (crafted input), the piece is searched again by a
 // matcher that is linear in the worst case.
 #pragma once
@@ -69,7 +70,9 @@ class ContainedText {
   Utf8Element Utf8ElementAt(const Text& text, size_t& i) const;  // moves i past a pair
   void AnchorSingle();
   void AnchorUtf8(bool beyond_ascii_only);
-  size_t RarestUtf8Character() const;
+  // The character of the UTF-8 form to anchor on, and for each of its
+  // variants the offset of the byte to anchor on.
+  size_t RarestUtf8Character(std::array<uint8_t, kMaxSameLowerCase>& offsets) const;
 
   bool SingleAt(const uint8_t* data, size_t n, size_t start, size_t& work) const;
   bool WideAt(const uint8_t* data, size_t n, size_t start, size_t& work) const;
@@ -96,12 +99,21 @@ class ContainedText {
   std::vector<uint32_t> single_next_, wide_next_, utf8_next_;
   size_t carry_ = 0;
   // Candidate bytes: which form each may anchor, and for the UTF-8 form at
-  // which of its characters (utf8_anchors_[begin, end) of that byte).
+  // which of its characters and how far into that character's bytes
+  // (utf8_anchors_[begin, end) of that byte).
   static constexpr uint8_t kAnchorsSingle = 1, kAnchorsUtf8 = 2;
+  struct Utf8Anchor {
+    uint32_t element;
+    uint32_t offset;
+    bool operator<(const Utf8Anchor& o) const {
+      return element != o.element ? element < o.element : offset < o.offset;
+    }
+    bool operator==(const Utf8Anchor& o) const = default;
+  };
   std::array<uint8_t, 256> anchor_role_{};
   std::vector<uint8_t> anchor_bytes_;
   std::array<std::pair<uint32_t, uint32_t>, 256> utf8_anchor_range_{};
-  std::vector<uint32_t> utf8_anchors_;
+  std::vector<Utf8Anchor> utf8_anchors_;
 };
 
 // A byte of the system's code page lower-cased through its character; a byte

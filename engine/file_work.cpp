@@ -16,16 +16,17 @@ constexpr size_t kChunk = 65526;
 }  // namespace
 
 // A file at least as long as the text is searched; a shorter one cannot
-// contain it, and is listed only when the test is inverted.
+// contain it, is never opened, and is listed only when the test is inverted.
 void TestFile(FileAccess& files, const Text& path, const FileTests& tests,
               std::vector<uint8_t>& buffer, ReportSink& sink) {
-  Result<uint64_t> length = files.FileLength(path);
+  LengthAndOpen looked = files.LengthThenOpen(path, tests.text_length);
+  const Result<uint64_t>& length = looked.length;
   if (!length) {
     if (!length.not_regular()) sink.Failed(path, length.error());
     return;
   }
-  if (*length >= tests.text_length) {
-    TestContents(files, path, tests, buffer, sink);
+  if (length.value() >= tests.text_length) {
+    TestOpened(std::move(looked.file), path, tests, buffer, sink);
   } else if (tests.text_exclude) {
     sink.Listed(path);
   }
@@ -33,8 +34,12 @@ void TestFile(FileAccess& files, const Text& path, const FileTests& tests,
 
 void TestContents(FileAccess& files, const Text& path, const FileTests& tests,
                   std::vector<uint8_t>& buffer, ReportSink& sink) {
+  TestOpened(files.OpenRead(path), path, tests, buffer, sink);
+}
+
+void TestOpened(Result<std::unique_ptr<InputFile>> opened, const Text& path, const FileTests& tests,
+                std::vector<uint8_t>& buffer, ReportSink& sink) {
   const ContainedText& matcher = *tests.matcher;
-  Result<std::unique_ptr<InputFile>> opened = files.OpenRead(path);
   if (!opened) {
     if (!opened.not_regular()) sink.Failed(path, opened.error());
     return;

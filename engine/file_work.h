@@ -24,6 +24,7 @@ class FileAccess {
   virtual ~FileAccess() = default;
   virtual Result<uint64_t> FileLength(const Text& path) = 0;
   virtual Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) = 0;
+  virtual LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from) = 0;
 };
 
 // Receives what the work found: an item to list, or an error for a path.
@@ -71,6 +72,9 @@ void TestFile(FileAccess& files, const Text& path, const FileTests& tests,
 // The contained-text test of one file (SucheDrinnen).
 void TestContents(FileAccess& files, const Text& path, const FileTests& tests,
                   std::vector<uint8_t>& buffer, ReportSink& sink);
+// The same with the file's open already done.
+void TestOpened(Result<std::unique_ptr<InputFile>> opened, const Text& path, const FileTests& tests,
+                std::vector<uint8_t>& buffer, ReportSink& sink);
 
 // The entries of one archive that pass the mask (ListZipEntries).
 void ListArchive(FileAccess& files, const Text& path, const FileTests& tests, ReportSink& sink);

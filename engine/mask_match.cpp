@@ -68,6 +68,11 @@ std::optional<CompiledMask> CompiledMask::Parse(TextView mask) {
     m.elements_.push_back(e);
   }
   m.match_all_ = m.elements_.size() == 1 && m.elements_[0].kind == Element::kStar;
+  m.star_then_suffix_ = m.elements_.size() > 1 && m.elements_[0].kind == Element::kStar;
+  for (size_t k = 1; m.star_then_suffix_ && k < m.elements_.size(); ++k) {
+    m.star_then_suffix_ = m.elements_[k].kind == Element::kChar;
+    m.suffix_ += m.elements_[k].c;
+  }
   return m;
 }
 
@@ -95,6 +100,10 @@ bool CompiledMask::Fits(const Element& e, char16_t c) const {
 
 bool CompiledMask::Matches(TextView name) const {
   if (match_all_) return true;
+  if (star_then_suffix_) {
+    return name.size() >= suffix_.size() &&
+           name.compare(name.size() - suffix_.size(), suffix_.size(), suffix_) == 0;
+  }
   const size_t n = elements_.size();
   size_t e = 0, s = 0;
   size_t star = SIZE_MAX, star_s = 0;

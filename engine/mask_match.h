@@ -46,6 +46,10 @@ class CompiledMask {
   std::vector<Element> elements_;
   std::vector<std::pair<char16_t, char16_t>> ranges_;
   bool match_all_ = false;
+  // A star and then plain characters alone ("*.txt"): a name matches when it
+  // ends with them.
+  bool star_then_suffix_ = false;
+  Text suffix_;
 };
 
 }  // namespace quorvex

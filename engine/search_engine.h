@@ -166,6 +166,9 @@ class SearchEngine {
     Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override {
       return fs_.OpenRead(path);
     }
+    LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from) override {
+      return fs_.LengthThenOpen(path, open_from);
+    }
 
    private:
     FileSystem& fs_;

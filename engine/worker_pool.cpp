@@ -17,6 +17,9 @@ class ConcurrentAccess : public FileAccess {
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override {
     return files_.OpenRead(path, in_);
   }
+  LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from) override {
+    return files_.LengthThenOpen(path, open_from, in_);
+  }
 
  private:
   ConcurrentFiles& files_;

@@ -51,6 +51,16 @@ class InputFile {
   virtual Result<void> Close() = 0;
 };
 
+// The length query of a file and, for a file at least as long as asked, its
+// open: what FileLength and then OpenRead give, asked together so that a file
+// system may look at the file once for both.
+struct LengthAndOpen {
+  Result<uint64_t> length;
+  // The open's outcome; a null file when it was not opened (the length query
+  // failed or found the file shorter).
+  Result<std::unique_ptr<InputFile>> file = std::unique_ptr<InputFile>();
+};
+
 // What the workers keep of a listed directory to reach its files as the
 // FileSystem does while that listing is the one open. It lives apart from
 // the listing, as long as the jobs that need it.
@@ -73,6 +83,13 @@ class ConcurrentFiles {
   virtual Result<uint64_t> FileLength(const Text& path, const DirectoryHold* in) = 0;
   virtual Result<std::unique_ptr<InputFile>> OpenRead(const Text& path,
                                                       const DirectoryHold* in) = 0;
+  // FileLength, then OpenRead when the file has at least open_from bytes.
+  virtual LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from,
+                                       const DirectoryHold* in) {
+    LengthAndOpen done{FileLength(path, in)};
+    if (done.length && *done.length >= open_from) done.file = OpenRead(path, in);
+    return done;
+  }
   // How many more files and listings the process can have open at once now,
   // so that the workers never take the last ones.
   virtual int SpareDescriptors() = 0;
@@ -102,6 +119,14 @@ class FileSystem {
   // Opens a file for reading bytes. kNotRegular for anything that is not
   // a regular file.
   virtual Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) = 0;
+
+  // FileLength, then OpenRead when the file has at least open_from bytes: the
+  // same answers, in one step where the system allows it.
+  virtual LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from) {
+    LengthAndOpen done{FileLength(path)};
+    if (done.length && *done.length >= open_from) done.file = OpenRead(path);
+    return done;
+  }
 
   // The drives in letter order.
   virtual std::vector<Drive> Drives() = 0;

@@ -56,6 +56,7 @@ void NameFromSystemInto(std::string_view bytes, Text& name) {
 }
 
 std::string NameToSystem(TextView name) {
+  if (name.find(kEscapedBackslash) == TextView::npos) return Utf8Encode(name);
   Text copy(name);
   std::replace(copy.begin(), copy.end(), kEscapedBackslash, u'\\');
   return Utf8Encode(copy);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -65,45 +66,81 @@ bool ParentMissing(const std::string& posix_path) {
   return stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
+// A listing read straight from the directory's descriptor with getdents64,
+// a buffer of records at a time (no stream of the C library around it: that
+// would ask the descriptor's attributes and flags once more per directory).
 class PosixListing : public DirListing {
  public:
-  // open: cleared when the listing closes.
+  // place.fd: the open directory, closed with the listing. open: cleared
+  // when the listing closes.
+  PosixListing(ListedPlace place, std::shared_ptr<std::atomic<bool>> open)
+      : place_(std::move(place)), open_(std::move(open)) {}
+  // Over a stream already made of the directory (place.fd is its
+  // descriptor), closed with the listing; its descriptor is read the same way.
   PosixListing(DIR* dir, ListedPlace place, std::shared_ptr<std::atomic<bool>> open)
-      : dir_(dir), place_(std::move(place)), open_(std::move(open)) {}
+      : place_(std::move(place)), open_(std::move(open)), dir_(dir) {}
   ~PosixListing() override {
     open_->store(false);
-    closedir(dir_);
+    if (dir_) {
+      closedir(dir_);
+    } else {
+      ::close(place_.fd);
+    }
   }
+  PosixListing(const PosixListing&) = delete;
+  PosixListing& operator=(const PosixListing&) = delete;
 
   bool Next(DirEntry& entry) override {
-    errno = 0;
-    struct dirent* d = readdir(dir_);
-    if (!d) return false;
+    const struct dirent64* d = nullptr;
+    do {  // a record of inode 0 is a deleted entry, which readdir passes over too
+      if (next_ >= filled_ && !Refill()) return false;
+      d = reinterpret_cast<const struct dirent64*>(buffer_.data() + next_);
+      next_ += d->d_reclen;
+    } while (d->d_ino == 0);
     NameFromSystemInto(d->d_name, entry.name);
-    entry.kind = KindOf(d);
+    entry.kind = KindOf(d->d_type, d->d_name);
     return true;
   }
 
   const ListedPlace& place() const { return place_; }
 
  private:
-  EntryKind KindOf(const struct dirent* d) const {
-    switch (d->d_type) {
+  static constexpr size_t kBufferBytes = 32 << 10;
+
+  // The next records; false at the end of the directory or when it cannot be
+  // read further (the listing ends there, as a stream's would).
+  bool Refill() {
+    if (ended_) return false;
+    ssize_t got = 0;
+    do {
+      got = getdents64(place_.fd, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      ended_ = true;
+      return false;
+    }
+    filled_ = static_cast<size_t>(got);
+    next_ = 0;
+    return true;
+  }
+
+  EntryKind KindOf(unsigned char type, const char* name) const {
+    switch (type) {
       case DT_DIR:
         return EntryKind::kDirectory;
       case DT_LNK:
-        return LinkKind(d->d_name);
+        return LinkKind(name);
       case DT_UNKNOWN:
         break;
       default:
         return EntryKind::kFile;
     }
     struct stat st {};
-    if (fstatat(dirfd(dir_), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (fstatat(place_.fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
       return EntryKind::kDirectory;  // attributes unreadable: counts as a directory
     }
     if (S_ISDIR(st.st_mode)) return EntryKind::kDirectory;
-    if (S_ISLNK(st.st_mode)) return LinkKind(d->d_name);
+    if (S_ISLNK(st.st_mode)) return LinkKind(name);
     return EntryKind::kFile;
   }
 
@@ -111,15 +148,19 @@ class PosixListing : public DirListing {
   // loop; a link that cannot be resolved is a file whose use fails.
   EntryKind LinkKind(const char* name) const {
     struct stat st {};
-    if (fstatat(dirfd(dir_), name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+    if (fstatat(place_.fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
       return EntryKind::kDirectoryNotEntered;
     }
     return EntryKind::kFile;
   }
 
-  DIR* dir_;
   const ListedPlace place_;
   std::shared_ptr<std::atomic<bool>> open_;
+  DIR* dir_ = nullptr;
+  alignas(struct dirent64) std::array<char, kBufferBytes> buffer_;
+  size_t filled_ = 0;
+  size_t next_ = 0;
+  bool ended_ = false;
 };
 
 class PosixInputFile : public BoundedInputFile {
@@ -286,13 +327,8 @@ std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, 
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (is_start ? 0 : O_NOFOLLOW);
   int fd = OpenDirectory(*posix, flags);
   if (fd < 0) return nullptr;
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
-    ::close(fd);
-    return nullptr;
-  }
   struct stat own {};
-  const bool known = fstat(dirfd(dir), &own) == 0;
+  const bool known = fstat(fd, &own) == 0;
   if (!is_start) {
     // A kernel pseudo file system is not entered from a directory above it;
     // below a start inside one, its directories are listed as any.
@@ -300,9 +336,9 @@ std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, 
     const auto parent = listed_identities_.find(std::hash<Text>{}(ParentOf(directory)));
     const bool entered_from_above =
         !known || parent == listed_identities_.end() || parent->second.first != own.st_dev;
-    if ((fstatfs(dirfd(dir), &fs) == 0 && IsPseudoFileSystem(fs.f_type) && entered_from_above) ||
-        !StillBelowItsParent(directory, *posix, dirfd(dir))) {
-      closedir(dir);
+    if ((entered_from_above && fstatfs(fd, &fs) == 0 && IsPseudoFileSystem(fs.f_type)) ||
+        !StillBelowItsParent(directory, *posix, fd)) {
+      ::close(fd);
       return nullptr;
     }
   } else {
@@ -311,9 +347,9 @@ std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, 
   if (known) listed_identities_[std::hash<Text>{}(directory)] = {own.st_dev, own.st_ino};
   // While it is listed, files in it are reached relative to its descriptor:
   // one name to resolve instead of the whole path, for every file searched.
-  listed_ = ListedPlace{dirfd(dir), directory, posix->size()};
+  listed_ = ListedPlace{fd, directory, posix->size()};
   listed_open_ = std::make_shared<std::atomic<bool>>(true);
-  return std::make_unique<PosixListing>(dir, listed_, listed_open_);
+  return std::make_unique<PosixListing>(listed_, listed_open_);
 }
 
 // A directory queued from the listing of its parent must still lie in that
@@ -426,17 +462,38 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
   return OpenIn(path, Listed());
 }
 
-Result<uint64_t> PosixFileSystem::LengthIn(const Text& path, const ListedPlace* place) const {
-  struct stat st {};
-  std::string name;
-  if (place && InListedDirectory(*place, path, name)) {
-    if (fstatat(place->fd, name.c_str(), &st, 0) != 0) return FileError{ErrorFor(errno, path)};
-    if (!S_ISREG(st.st_mode)) return kNotRegular;
-    return static_cast<uint64_t>(st.st_size);
+LengthAndOpen PosixFileSystem::LengthThenOpen(const Text& path, uint64_t open_from) {
+  return LengthThenOpenIn(path, open_from, Listed());
+}
+
+Result<PosixFileSystem::FilePlace> PosixFileSystem::PlaceOfFile(const Text& path,
+                                                                const ListedPlace* place) const {
+  FilePlace at;
+  if (place && InListedDirectory(*place, path, at.name)) {
+    at.listed = place;
+    return at;
   }
   Result<std::string> posix = ToPosix(path);
   if (!posix) return posix.failure();
-  if (stat(posix->c_str(), &st) != 0) return FileError{ErrorFor(errno, *posix)};
+  at.name = std::move(*posix);
+  return at;
+}
+
+namespace {
+
+// The type and size of a file, following a link: 0 or errno.
+int LookAt(const ListedPlace* listed, const std::string& name, struct stat& st) {
+  const int looked = listed ? fstatat(listed->fd, name.c_str(), &st, 0) : stat(name.c_str(), &st);
+  return looked == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+Result<uint64_t> PosixFileSystem::LengthIn(const Text& path, const ListedPlace* place) const {
+  Result<FilePlace> at = PlaceOfFile(path, place);
+  if (!at) return at.failure();
+  struct stat st {};
+  if (const int error = LookAt(at->listed, at->name, st)) return FileError{ErrorFor(error, path)};
   if (!S_ISREG(st.st_mode)) return kNotRegular;
   return static_cast<uint64_t>(st.st_size);
 }
@@ -448,21 +505,37 @@ Result<uint64_t> PosixFileSystem::LengthIn(const Text& path, const ListedPlace* 
 // itself can neither block (a FIFO) nor take a controlling terminal.
 Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenIn(const Text& path,
                                                            const ListedPlace* place) const {
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  std::string name;
-  const bool listed = place && InListedDirectory(*place, path, name);
-  std::string posix;
-  if (!listed) {
-    Result<std::string> translated = ToPosix(path);
-    if (!translated) return translated.failure();
-    posix = std::move(*translated);
-  }
+  Result<FilePlace> at = PlaceOfFile(path, place);
+  if (!at) return at.failure();
   struct stat st {};
-  const int looked = listed ? fstatat(place->fd, name.c_str(), &st, 0) : stat(posix.c_str(), &st);
-  if (looked != 0) return FileError{ErrorFor(errno, path)};
+  if (const int error = LookAt(at->listed, at->name, st)) return FileError{ErrorFor(error, path)};
   if (!S_ISREG(st.st_mode)) return kNotRegular;
-  int fd = listed ? openat(place->fd, name.c_str(), kFlags) : open(posix.c_str(), kFlags);
+  return OpenLookedAt(path, *at);
+}
+
+// The look of the length query is the look before the open: the file is
+// looked at once, opened, and looked at again on the open descriptor.
+LengthAndOpen PosixFileSystem::LengthThenOpenIn(const Text& path, uint64_t open_from,
+                                                const ListedPlace* place) const {
+  Result<FilePlace> at = PlaceOfFile(path, place);
+  if (!at) return LengthAndOpen{at.failure()};
+  struct stat st {};
+  if (const int error = LookAt(at->listed, at->name, st)) {
+    return LengthAndOpen{FileError{ErrorFor(error, path)}};
+  }
+  if (!S_ISREG(st.st_mode)) return LengthAndOpen{kNotRegular};
+  LengthAndOpen done{static_cast<uint64_t>(st.st_size)};
+  if (*done.length >= open_from) done.file = OpenLookedAt(path, *at);
+  return done;
+}
+
+Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenLookedAt(const Text& path,
+                                                                 const FilePlace& at) const {
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int fd =
+      at.listed ? openat(at.listed->fd, at.name.c_str(), kFlags) : open(at.name.c_str(), kFlags);
   if (fd < 0) return FileError{ErrorFor(errno, path)};
+  struct stat st {};
   if (fstat(fd, &st) != 0) {
     int number = ErrorNumberOf(errno);
     ::close(fd);
@@ -508,6 +581,10 @@ class PosixConcurrentFiles : public ConcurrentFiles {
   }
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path, const DirectoryHold* in) override {
     return snapshot_->OpenIn(path, PlaceOf(in));
+  }
+  LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from,
+                               const DirectoryHold* in) override {
+    return snapshot_->LengthThenOpenIn(path, open_from, PlaceOf(in));
   }
   int SpareDescriptors() override {
     struct rlimit limit {};

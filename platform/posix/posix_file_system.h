@@ -39,6 +39,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override;
   Result<uint64_t> FileLength(const Text& path) override;
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override;
+  LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from) override;
   std::shared_ptr<ConcurrentFiles> ForWorkers() override;
   std::vector<Drive> Drives() override { return drives_; }
   Result<Text> CurrentDirectory(char16_t drive_letter) override;
@@ -63,6 +64,8 @@ class PosixFileSystem : public FileSystem {
   // system serves many threads at once.
   Result<uint64_t> LengthIn(const Text& path, const ListedPlace* place) const;
   Result<std::unique_ptr<InputFile>> OpenIn(const Text& path, const ListedPlace* place) const;
+  LengthAndOpen LengthThenOpenIn(const Text& path, uint64_t open_from,
+                                 const ListedPlace* place) const;
 
  private:
   const Drive* FindDrive(char16_t letter) const;
@@ -70,6 +73,16 @@ class PosixFileSystem : public FileSystem {
   int ErrorFor(int error_code, const Text& path) const;
   // Whether path names an entry of the listed directory; its name then.
   bool InListedDirectory(const ListedPlace& place, const Text& path, std::string& name) const;
+  // Where a file is looked at and opened: by its name in the listed
+  // directory, or by its POSIX path.
+  struct FilePlace {
+    const ListedPlace* listed = nullptr;
+    std::string name;  // the name in listed, else the POSIX path
+  };
+  Result<FilePlace> PlaceOfFile(const Text& path, const ListedPlace* place) const;
+  // The open of a regular file just looked at, and the look again on the
+  // open descriptor.
+  Result<std::unique_ptr<InputFile>> OpenLookedAt(const Text& path, const FilePlace& at) const;
   const ListedPlace* Listed() const {
     return listed_open_ && listed_open_->load() ? &listed_ : nullptr;
   }

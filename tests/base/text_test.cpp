@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "base/sorted_queue.h"
 
 namespace quorvex {
@@ -41,6 +43,66 @@ TEST(Utf8, InvalidBytesSurviveTheRoundTrip) {
   EXPECT_TRUE(IsValidUtf8("größe"));
   EXPECT_FALSE(IsValidUtf8("\xFF"));
   EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));  // overlong
+}
+
+// Random units (pairs, lone surrogates, escaped bytes, every plane of the
+// BMP) against the rules one by one, and random bytes through the round trip.
+TEST(Utf8, EncodesAndDecodesEveryUnitAsItsRuleSays) {
+  const auto encode_plainly = [](const Text& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      char32_t c = text[i];
+      if (c >= 0xDC80 && c < 0xDD00) {
+        out += static_cast<char>(c - 0xDC00);
+        continue;
+      }
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+          text[i + 1] < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        ++i;
+      } else if (c >= 0xD800 && c < 0xE000) {
+        c = 0xFFFD;
+      }
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else if (c < 0x800) {
+        out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+      } else if (c < 0x10000) {
+        out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (c & 0x3F))};
+      } else {
+        out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+      }
+    }
+    return out;
+  };
+  const char16_t kinds[][2] = {{0x20, 0x7F},     {0x80, 0x800},    {0x800, 0xD800},
+                               {0xD800, 0xDC00}, {0xDC00, 0xDC80}, {0xDC80, 0xDD00},
+                               {0xDD00, 0xE000}, {0xE000, 0xFFFF}};
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 20000; ++round) {
+    Text text;
+    // Runs of ASCII long and short, broken by every other kind of unit.
+    for (size_t n = random() % 40; n > 0; --n) {
+      const auto& kind = kinds[random() % 2 == 0 ? 0 : random() % std::size(kinds)];
+      text += static_cast<char16_t>(kind[0] + random() % (kind[1] - kind[0]));
+    }
+    const std::string bytes = Utf8Encode(text);
+    ASSERT_EQ(bytes, encode_plainly(text)) << ::testing::PrintToString(text);
+    // A text of the decoder's making comes back unchanged.
+    const Text decoded = Utf8Decode(bytes);
+    ASSERT_EQ(Utf8Encode(decoded), bytes);
+    ASSERT_EQ(Utf8Decode(Utf8Encode(decoded)), decoded);
+    std::string raw;
+    for (size_t n = random() % 16; n > 0; --n) {
+      raw += static_cast<char>(random() % 3 == 0 ? 0x80 + random() % 0x80 : random() % 0x100);
+    }
+    Text into = u"alt und länger als jedes Ergebnis";
+    Utf8DecodeInto(raw, into);
+    ASSERT_EQ(into, Utf8Decode(raw));
+    ASSERT_EQ(Utf8Encode(into), raw) << ::testing::PrintToString(raw);
+  }
 }
 
 TEST(SortedQueueOrder, IgnoresCaseThenBreaksTiesExactly) {

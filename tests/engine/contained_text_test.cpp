@@ -327,13 +327,32 @@ TEST(ContainedTextMatcher, AgreesWithAPlainSearchOnRandomBytes) {
       "aAbBiIkK\xF6\xD6\xC3\xB6\x96\0\0\xDF\x80\xCE\xA9\xCF\x89\xC4\xB0\xE2\x84\xAA\xE1\xBA\x9E"
       "\xC8\xBA\xE2\xB1\xA5\xC3\x9F",
       35);
+  // And words whose rarest byte stands inside a character (the B6 of ö, the
+  // 9F of ß), in data cut from them at any byte, a character cut in two
+  // included.
+  const char* const words[] = {"größe", "Größe", "GRÖSSE", "Straße", "STRAẞE", "über", "Übergröße",
+                               "€uro",  "Ωmega", "ẞ",      "İi",     "Kelvin", "ſaß",  "ȺⱥÖ"};
   int found = 0;
   for (int round = 0; round < 40000; ++round) {
     Text text;
-    for (size_t n = 1 + random() % 3; n > 0; --n) text += alphabet[random() % alphabet.size()];
     std::string data;
-    const size_t length = random() % (round % 4 == 0 ? 80 : 24);
-    for (size_t n = length; n > 0; --n) data += bytes_pool[random() % bytes_pool.size()];
+    if (round % 3 == 0) {
+      text = Utf8Decode(words[random() % std::size(words)]);
+      if (random() % 2) text = LowerText(text);
+      const size_t parts = random() % (round % 4 == 0 ? 12 : 5);
+      for (size_t n = parts; n > 0; --n) {
+        const std::string word = words[random() % std::size(words)];
+        const size_t from = random() % 3 == 0 ? random() % word.size() : 0;
+        const size_t to =
+            random() % 3 == 0 ? from + random() % (word.size() - from + 1) : word.size();
+        data += word.substr(from, to - from);
+        if (random() % 2) data += bytes_pool[random() % bytes_pool.size()];
+      }
+    } else {
+      for (size_t n = 1 + random() % 3; n > 0; --n) text += alphabet[random() % alphabet.size()];
+      const size_t length = random() % (round % 4 == 0 ? 80 : 24);
+      for (size_t n = length; n > 0; --n) data += bytes_pool[random() % bytes_pool.size()];
+    }
     bool case_sensitive = random() % 2;
     ContainedText matcher(text, case_sensitive);
     bool expected = Reference(data, text, case_sensitive);

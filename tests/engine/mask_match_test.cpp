@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace quorvex {
 namespace {
 
@@ -64,6 +67,36 @@ TEST(MaskValidity, RefusesUnclosedListsAndDescendingRanges) {
   EXPECT_FALSE(MaskIsValid(u"["));
   // Judged on the lower-cased mask the search uses: [Z-a] is [z-a] then.
   EXPECT_FALSE(MaskIsValid(LowerText(u"[Z-a]")));
+}
+
+// A star and then plain characters ("*.txt") is decided by the name's end: as
+// the same mask with each character in a list of its own, which the general
+// rule decides, over every short name of a few characters.
+TEST(MaskByItsEnd, AStarThenPlainCharactersMatchesAsTheGeneralRuleDoes) {
+  const Text alphabet = u"a.t\u00F6";
+  std::vector<Text> words{u""};
+  for (size_t length = 1; length <= 5; ++length) {
+    const size_t before = words.size();
+    for (size_t w = 0; w < before; ++w) {
+      if (words[w].size() + 1 != length) continue;
+      for (char16_t c : alphabet) words.push_back(words[w] + c);
+    }
+  }
+  size_t matched = 0;
+  for (const Text& tail : words) {
+    if (tail.empty() || tail.size() > 3) continue;
+    Text listed = u"*";
+    for (char16_t c : tail) listed += Text(u"[") + c + u"]";
+    const std::optional<CompiledMask> fast = CompiledMask::Parse(u"**" + tail);
+    const std::optional<CompiledMask> general = CompiledMask::Parse(listed);
+    ASSERT_TRUE(fast && general);
+    for (const Text& name : words) {
+      ASSERT_EQ(fast->Matches(name), general->Matches(name))
+          << ::testing::PrintToString(tail) << " " << ::testing::PrintToString(name);
+      matched += fast->Matches(name);
+    }
+  }
+  EXPECT_GT(matched, 1000u);
 }
 
 TEST(MaskMatchCost, StarsDoNotBacktrackExponentially) {

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,6 +198,108 @@ TEST_F(FileSystemLayer, ListsEntriesWithTheirKind) {
   PosixFileSystem system;
   EXPECT_TRUE(system.OpenListing(u"c:\\proc\\", true));
   EXPECT_FALSE(system.OpenListing(u"c:\\proc\\", false));
+}
+
+// A directory whose records fill many reads of the listing's buffer, with
+// names that are no UTF-8 among them: the entries are the system's own, in
+// its order.
+TEST_F(FileSystemLayer, ListsADirectoryOfManyRecordsInTheSystemsOrder) {
+  tree.MakeDir("d-root/viele");
+  for (int i = 0; i < 3000; ++i) {
+    std::string name =
+        "eintrag-" + std::to_string(i) + std::string(static_cast<size_t>(i % 200), 'x');
+    if (i % 7 == 0) name += "\xFF\xFE";
+    if (i % 500 == 0) {
+      tree.MakeDir("d-root/viele/" + name);
+    } else {
+      tree.Write("d-root/viele/" + name, "");
+    }
+  }
+  std::vector<std::pair<Text, EntryKind>> expected;
+  DIR* dir = opendir(tree.Posix("d-root/viele").c_str());
+  ASSERT_TRUE(dir);
+  while (const struct dirent* d = readdir(dir)) {
+    Text name;
+    NameFromSystemInto(d->d_name, name);
+    expected.emplace_back(name, d->d_type == DT_DIR ? EntryKind::kDirectory : EntryKind::kFile);
+  }
+  closedir(dir);
+  std::unique_ptr<DirListing> listing = fs.OpenListing(u"d:\\viele\\", true);
+  ASSERT_TRUE(listing);
+  std::vector<std::pair<Text, EntryKind>> listed;
+  DirEntry e;
+  while (listing->Next(e)) listed.emplace_back(e.name, e.kind);
+  EXPECT_FALSE(listing->Next(e));  // and stays ended
+  EXPECT_EQ(listed.size(), 3002u);
+  EXPECT_TRUE(listed == expected);
+}
+
+// The length query and the open asked together answer as FileLength and then
+// OpenRead do, for a file reached by its path, in the listed directory and
+// on a worker's hold; a file shorter than asked is not opened.
+TEST_F(FileSystemLayer, TheLengthAndTheOpenTogetherAnswerAsEachAlone) {
+  tree.Write("d-root/work/lang.txt", "0123456789");
+  tree.Write("d-root/work/kurz.txt", "012");
+  tree.Write("d-root/work/leer.txt", "");
+  tree.MakeDir("d-root/work/ordner");
+  ASSERT_TRUE(MakeFifo(tree.Posix("d-root/work/rohr.txt")));
+  tree.Symlink("/dev/ptmx", "d-root/work/pty.txt");
+  tree.Symlink("lang.txt", "d-root/work/zeiger.txt");
+  tree.Symlink("nirgends", "d-root/work/weg.txt");
+  const auto outcome = [](const auto& result) -> std::string {
+    if (result.not_regular()) return "kein reguläres";
+    if (!result) return "Fehler " + std::to_string(result.error());
+    if constexpr (std::is_same_v<std::decay_t<decltype(result.value())>, uint64_t>) {
+      return std::to_string(result.value());
+    } else {
+      return result.value() ? "offen " + std::to_string(result.value()->Size()) : "nicht geöffnet";
+    }
+  };
+  const auto read_all = [](InputFile& file) {
+    std::string bytes(64, '\0');
+    Result<size_t> got = file.Read(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    bytes.resize(got ? *got : 0);
+    (void)file.Close();
+    return bytes;
+  };
+  std::shared_ptr<ConcurrentFiles> workers = fs.ForWorkers();
+  ASSERT_TRUE(workers);
+  for (const char* name : {"lang.txt", "kurz.txt", "leer.txt", "ordner", "rohr.txt", "pty.txt",
+                           "zeiger.txt", "weg.txt", "fehlt.txt", "fehlt\\x.txt"}) {
+    const Text path = u"d:\\work\\" + Utf8Decode(name);
+    for (const uint64_t open_from : {uint64_t{0}, uint64_t{4}, uint64_t{11}}) {
+      SCOPED_TRACE(std::string(name) + " ab " + std::to_string(open_from));
+      const Result<uint64_t> length = fs.FileLength(path);
+      std::string alone = outcome(length);
+      std::string contents;
+      if (length && length.value() >= open_from) {
+        Result<std::unique_ptr<InputFile>> file = fs.OpenRead(path);
+        alone += ", " + outcome(file);
+        if (file) contents = read_all(**file);
+      } else {
+        alone += ", nicht geöffnet";
+      }
+      // By its path, inside the open listing of its directory, and on the
+      // workers' hold of that listing after the listing has closed.
+      std::vector<LengthAndOpen> together;
+      together.push_back(fs.LengthThenOpen(path, open_from));
+      std::unique_ptr<DirListing> listing = fs.OpenListing(u"d:\\work\\", true);
+      ASSERT_TRUE(listing);
+      together.push_back(fs.LengthThenOpen(path, open_from));
+      std::shared_ptr<DirectoryHold> hold = workers->Hold(*listing);
+      ASSERT_TRUE(hold);
+      listing.reset();
+      together.push_back(workers->LengthThenOpen(path, open_from, hold.get()));
+      together.push_back(workers->LengthThenOpen(path, open_from, nullptr));
+      for (LengthAndOpen& both : together) {
+        EXPECT_EQ(outcome(both.length) + ", " + outcome(both.file), alone);
+        if (both.file && *both.file) {
+          EXPECT_EQ(read_all(**both.file), contents);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(tree.Posix("d-root/work/lang.txt")), "0123456789");
 }
 
 TEST_F(FileSystemLayer, ReplacesAFileWholeAndKeepsItsMode) {

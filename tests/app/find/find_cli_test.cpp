@@ -355,7 +355,7 @@ TEST(FindInterrupted, EndsTheRunByTheSignalWithWhatWasFound) {
   for (int signal : {SIGINT, SIGTERM}) {
     SignalledRun run = RunAndSignal(
         {QUORVEX_FIND, "--no-cap", "-r", "-v", "-t", "zzqqxxyy-nirgends", "/usr/share"},
-        {{300, signal}}, seconds(30));
+        {{100, signal}}, seconds(30));
     ASSERT_TRUE(run.ended);
     ASSERT_TRUE(WIFSIGNALED(run.wait_status)) << run.err;
     EXPECT_EQ(WTERMSIG(run.wait_status), signal);
