@@ -277,7 +277,42 @@ Text PosixFileSystem::DriveFormOfSystemPath(const Text& typed) {
   return FromPosix(Utf8Encode(typed));
 }
 
+void ListedIdentities::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  by_path_.clear();
+}
+
+void ListedIdentities::Record(const Text& directory, dev_t device, ino_t inode) {
+  const size_t key = std::hash<Text>{}(directory);
+  std::lock_guard<std::mutex> lock(mutex_);
+  by_path_[key] = {device, inode};
+}
+
+std::optional<std::pair<dev_t, ino_t>> ListedIdentities::Find(const Text& directory) const {
+  const size_t key = std::hash<Text>{}(directory);
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = by_path_.find(key);
+  if (found == by_path_.end()) return std::nullopt;
+  return found->second;
+}
+
 std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, bool is_start) {
+  ListedPlace place;
+  auto open = std::make_shared<std::atomic<bool>>(true);
+  std::unique_ptr<DirListing> listing =
+      ListWith(directory, is_start, listed_identities_, place, open);
+  if (!listing) return nullptr;
+  // While it is listed, files in it are reached relative to its descriptor:
+  // one name to resolve instead of the whole path, for every file searched.
+  listed_ = std::move(place);
+  listed_open_ = std::move(open);
+  return listing;
+}
+
+std::unique_ptr<DirListing> PosixFileSystem::ListWith(const Text& directory, bool is_start,
+                                                      ListedIdentities& identities,
+                                                      ListedPlace& place,
+                                                      std::shared_ptr<std::atomic<bool>> open) {
   Result<std::string> posix = ToPosix(directory);
   if (!posix) return nullptr;
   if (is_start) ForgetDeepDirectory();
@@ -297,35 +332,32 @@ std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, 
     // A kernel pseudo file system is not entered from a directory above it;
     // below a start inside one, its directories are listed as any.
     struct statfs fs {};
-    const auto parent = listed_identities_.find(std::hash<Text>{}(ParentOf(directory)));
-    const bool entered_from_above =
-        !known || parent == listed_identities_.end() || parent->second.first != own.st_dev;
+    const std::optional<std::pair<dev_t, ino_t>> parent = identities.Find(ParentOf(directory));
+    const bool entered_from_above = !known || !parent || parent->first != own.st_dev;
     if ((fstatfs(dirfd(dir), &fs) == 0 && IsPseudoFileSystem(fs.f_type) && entered_from_above) ||
-        !StillBelowItsParent(directory, *posix, dirfd(dir))) {
+        !StillBelowItsParent(directory, *posix, dirfd(dir), identities)) {
       closedir(dir);
       return nullptr;
     }
   } else {
-    listed_identities_.clear();
+    identities.Clear();
   }
-  if (known) listed_identities_[std::hash<Text>{}(directory)] = {own.st_dev, own.st_ino};
-  // While it is listed, files in it are reached relative to its descriptor:
-  // one name to resolve instead of the whole path, for every file searched.
-  listed_ = ListedPlace{dirfd(dir), directory, posix->size()};
-  listed_open_ = std::make_shared<std::atomic<bool>>(true);
-  return std::make_unique<PosixListing>(dir, listed_, listed_open_);
+  if (known) identities.Record(directory, own.st_dev, own.st_ino);
+  place = ListedPlace{dirfd(dir), directory, posix->size()};
+  return std::make_unique<PosixListing>(dir, place, std::move(open));
 }
 
 // A directory queued from the listing of its parent must still lie in that
 // parent: when a directory on the way became a link since, the path now leads
 // elsewhere (possibly out of the searched tree), and it is not listed.
-bool PosixFileSystem::StillBelowItsParent(const Text& directory, const std::string& posix, int fd) {
+bool PosixFileSystem::StillBelowItsParent(const Text& directory, const std::string& posix, int fd,
+                                          const ListedIdentities& identities) {
   const Text parent_path = ParentOf(directory);
   if (parent_path.empty()) return true;
-  auto parent = listed_identities_.find(std::hash<Text>{}(parent_path));
-  if (parent == listed_identities_.end()) return true;  // not found by a walk of ours
+  const std::optional<std::pair<dev_t, ino_t>> parent = identities.Find(parent_path);
+  if (!parent) return true;  // not found by a walk of ours
   const auto is_parent = [&](const struct stat& st) {
-    return st.st_dev == parent->second.first && st.st_ino == parent->second.second;
+    return st.st_dev == parent->first && st.st_ino == parent->second;
   };
   struct stat up {};
   if (fstatat(fd, "..", &up, 0) == 0) return is_parent(up);
@@ -492,8 +524,15 @@ class PosixHold : public DirectoryHold {
 
 class PosixConcurrentFiles : public ConcurrentFiles {
  public:
-  explicit PosixConcurrentFiles(std::unique_ptr<const PosixFileSystem> snapshot)
+  explicit PosixConcurrentFiles(std::unique_ptr<PosixFileSystem> snapshot)
       : snapshot_(std::move(snapshot)) {}
+
+  bool ListsDirectories() override { return true; }
+  std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override {
+    ListedPlace place;
+    return snapshot_->ListWith(directory, is_start, identities_, place,
+                               std::make_shared<std::atomic<bool>>(true));
+  }
 
   std::shared_ptr<DirectoryHold> Hold(const DirListing& listing) override {
     const auto* posix = dynamic_cast<const PosixListing*>(&listing);
@@ -527,14 +566,17 @@ class PosixConcurrentFiles : public ConcurrentFiles {
   static const ListedPlace* PlaceOf(const DirectoryHold* in) {
     return in ? &static_cast<const PosixHold*>(in)->place() : nullptr;
   }
-  const std::unique_ptr<const PosixFileSystem> snapshot_;
+  // Its LengthIn and OpenIn change nothing; its ListWith keeps only the deep
+  // directory, under its own lock, and the walk's identities, in identities_.
+  const std::unique_ptr<PosixFileSystem> snapshot_;
+  ListedIdentities identities_;
 };
 
 }  // namespace
 
 std::shared_ptr<ConcurrentFiles> PosixFileSystem::ForWorkers() {
   return std::make_shared<PosixConcurrentFiles>(
-      std::unique_ptr<const PosixFileSystem>(new PosixFileSystem(Snapshot{}, *this)));
+      std::unique_ptr<PosixFileSystem>(new PosixFileSystem(Snapshot{}, *this)));
 }
 
 Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {

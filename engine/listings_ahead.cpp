@@ -1,0 +1,206 @@
+#include "engine/listings_ahead.h"
+
+#include "engine/search_engine.h"
+
+namespace quorvex {
+namespace {
+
+// Entries a worker reads of one listing; the rest is read by the engine's
+// thread as it walks, from the listing left open.
+constexpr size_t kMostReadAtOnce = 4096;
+// Listings read ahead (or being read) below which the walk may soon wait:
+// the workers then read listings before the jobs of files.
+constexpr int kShort = 4;
+
+// A listing as the walk takes it: the entries read ahead, then the rest from
+// the listing itself, whose directories are found as the walk reads them.
+class TakenEntries : public DirListing {
+ public:
+  TakenEntries(ListingsAhead& ahead, const Text& directory, std::vector<DirEntry> entries,
+               std::unique_ptr<DirListing> rest)
+      : ahead_(ahead), directory_(directory), entries_(std::move(entries)), rest_(std::move(rest)) {}
+
+  bool Next(DirEntry& entry) override {
+    if (next_ < entries_.size()) {
+      entry = std::move(entries_[next_++]);
+      return true;
+    }
+    if (!rest_) return false;
+    if (!rest_->Next(entry)) {
+      rest_.reset();
+      return false;
+    }
+    ahead_.Found(directory_, entry);
+    return true;
+  }
+
+ private:
+  ListingsAhead& ahead_;
+  const Text directory_;
+  std::vector<DirEntry> entries_;
+  size_t next_ = 0;
+  std::unique_ptr<DirListing> rest_;
+};
+
+}  // namespace
+
+ListingsAhead::ListingsAhead(std::shared_ptr<ConcurrentFiles> files, Text start, bool recursive,
+                             bool holds, Bounds bounds, std::function<void()> wake)
+    : files_(std::move(files)),
+      start_(std::move(start)),
+      recursive_(recursive),
+      holds_(holds),
+      bounds_(bounds),
+      wake_(std::move(wake)) {}
+
+ListingsAhead::~ListingsAhead() = default;
+
+// As the walk queues it: a directory, when the search is recursive, by its
+// name before any NUL; never "." or "..".
+bool ListingsAhead::ChildOf(const Text& directory, const DirEntry& entry, Text& child) const {
+  if (!recursive_ || entry.kind != EntryKind::kDirectory) return false;
+  const bool has_null = entry.name.find(u'\0') != Text::npos;
+  const Text stripped = has_null ? StripNull(entry.name) : Text();
+  const Text& name = has_null ? stripped : entry.name;
+  if (name == u"." || name == u"..") return false;
+  child.assign(directory);
+  child += name;
+  child += u'\\';
+  return true;
+}
+
+void ListingsAhead::Found(const Text& directory, const DirEntry& entry) {
+  Text child;
+  if (!ChildOf(directory, entry, child)) return;
+  Text lower = LowerText(child);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    QueueLocked(std::move(lower), std::move(child));
+    UpdateLocked();
+  }
+  if (HasWork()) wake_();
+}
+
+void ListingsAhead::QueueLocked(Text lower, Text directory) {
+  if (ended_) return;
+  if (!slots_.try_emplace(directory).second) return;
+  pending_.emplace(std::move(lower), std::move(directory));
+}
+
+void ListingsAhead::UpdateLocked() {
+  const int ahead = ready_ + reading_;
+  const bool work = !ended_ && !pending_.empty() && ahead < bounds_.listings &&
+                    ready_entries_ < bounds_.entries;
+  work_.store(work, std::memory_order_relaxed);
+  short_.store(work && ahead < kShort, std::memory_order_relaxed);
+}
+
+ListingsAhead::Read ListingsAhead::ReadListing(const Text& directory, size_t most) {
+  Read read;
+  read.listing = files_->OpenListing(directory, directory == start_);
+  if (!read.listing) return read;
+  read.listed = true;
+  if (holds_) read.hold = files_->Hold(*read.listing);
+  DirEntry entry;
+  while (read.entries.size() < most) {
+    if (!read.listing->Next(entry)) {
+      read.listing.reset();
+      break;
+    }
+    read.entries.push_back(entry);
+  }
+  return read;
+}
+
+bool ListingsAhead::ReadNext(std::atomic<bool>& busy) {
+  Text directory;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!work_.load(std::memory_order_relaxed)) return false;
+    auto first = pending_.begin();
+    directory = std::move(pending_.extract(first).value().second);
+    slots_[directory].state = State::kReading;
+    ++reading_;
+    UpdateLocked();
+  }
+  busy.store(true);
+  Read read = ReadListing(directory, kMostReadAtOnce);
+  busy.store(false);
+  std::vector<std::pair<Text, Text>> found;
+  Text child;
+  for (const DirEntry& entry : read.entries) {
+    if (ChildOf(directory, entry, child)) found.emplace_back(LowerText(child), child);
+  }
+  Read dropped;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --reading_;
+    if (ended_) {
+      dropped = std::move(read);  // closed outside the lock
+    } else {
+      Slot& slot = slots_[directory];
+      ready_entries_ += read.entries.size();
+      ++ready_;
+      slot.read = std::move(read);
+      slot.state = State::kReady;
+      for (auto& [lower, path] : found) QueueLocked(std::move(lower), std::move(path));
+      if (engine_waits_) read_done_.notify_all();
+    }
+    UpdateLocked();
+  }
+  return true;
+}
+
+TakenListing ListingsAhead::Take(const Text& directory) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const auto found = slots_.find(directory);
+  if (found == slots_.end() || ended_ || found->second.state == State::kPending) {
+    // Not begun by any worker: listed here and now.
+    if (found != slots_.end() && !ended_) {
+      pending_.erase({LowerText(directory), directory});
+      slots_.erase(found);
+      UpdateLocked();
+    }
+    lock.unlock();
+    return Taken(directory, ReadListing(directory, 0));
+  }
+  Slot& slot = found->second;
+  if (slot.state == State::kReading) {
+    // The run on one thread would be inside this listing now as well.
+    engine_waits_ = true;
+    read_done_.wait(lock, [&] { return slot.state == State::kReady; });
+    engine_waits_ = false;
+  }
+  Read read = std::move(slot.read);
+  --ready_;
+  ready_entries_ -= read.entries.size();
+  slots_.erase(directory);
+  UpdateLocked();
+  lock.unlock();
+  if (HasWork()) wake_();
+  return Taken(directory, std::move(read));
+}
+
+TakenListing ListingsAhead::Taken(const Text& directory, Read read) {
+  TakenListing taken;
+  if (!read.listed) return taken;
+  taken.hold = std::move(read.hold);
+  taken.listing = std::make_unique<TakenEntries>(*this, directory, std::move(read.entries),
+                                                 std::move(read.listing));
+  return taken;
+}
+
+void ListingsAhead::End() {
+  std::unordered_map<Text, Slot> dropped;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ended_ = true;
+    dropped.swap(slots_);
+    pending_.clear();
+    ready_ = 0;
+    ready_entries_ = 0;
+    UpdateLocked();
+  }
+}
+
+}  // namespace quorvex
