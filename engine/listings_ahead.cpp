@@ -10,7 +10,7 @@ namespace {
 constexpr size_t kMostReadAtOnce = 4096;
 // Listings read ahead (or being read) below which the walk may soon wait:
 // the workers then read listings before the jobs of files.
-constexpr int kShort = 4;
+constexpr int kShort = 16;
 
 // A listing as the walk takes it: the entries read ahead, then the rest from
 // the listing itself, whose directories are found as the walk reads them.
@@ -89,8 +89,14 @@ void ListingsAhead::QueueLocked(Text lower, Text directory) {
 
 void ListingsAhead::UpdateLocked() {
   const int ahead = ready_ + reading_;
-  const bool work = !ended_ && !pending_.empty() && ahead < bounds_.listings &&
-                    ready_entries_ < bounds_.entries;
+  // Once full, the workers wait until a quarter is taken, rather than wake
+  // for every listing the walk takes.
+  if (ahead >= bounds_.listings || ready_entries_ >= bounds_.entries) {
+    full_ = true;
+  } else if (ahead <= bounds_.listings / 4 * 3 && ready_entries_ <= bounds_.entries / 4 * 3) {
+    full_ = false;
+  }
+  const bool work = !ended_ && !pending_.empty() && !full_;
   work_.store(work, std::memory_order_relaxed);
   short_.store(work && ahead < kShort, std::memory_order_relaxed);
 }
@@ -113,6 +119,7 @@ ListingsAhead::Read ListingsAhead::ReadListing(const Text& directory, size_t mos
 }
 
 bool ListingsAhead::ReadNext(std::atomic<bool>& busy) {
+  if (!HasWork()) return false;
   Text directory;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -126,10 +133,16 @@ bool ListingsAhead::ReadNext(std::atomic<bool>& busy) {
   busy.store(true);
   Read read = ReadListing(directory, kMostReadAtOnce);
   busy.store(false);
-  std::vector<std::pair<Text, Text>> found;
+  // The directories found, made ready to be moved in under the lock without
+  // allocating there.
+  std::set<std::pair<Text, Text>> found;
+  std::unordered_map<Text, Slot> found_slots;
   Text child;
   for (const DirEntry& entry : read.entries) {
-    if (ChildOf(directory, entry, child)) found.emplace_back(LowerText(child), child);
+    if (ChildOf(directory, entry, child)) {
+      found_slots.try_emplace(child);
+      found.emplace(LowerText(child), child);
+    }
   }
   Read dropped;
   {
@@ -143,7 +156,10 @@ bool ListingsAhead::ReadNext(std::atomic<bool>& busy) {
       ++ready_;
       slot.read = std::move(read);
       slot.state = State::kReady;
-      for (auto& [lower, path] : found) QueueLocked(std::move(lower), std::move(path));
+      // A directory already known (a name the walk meets twice) stays as it is.
+      slots_.merge(found_slots);
+      for (auto& [path, slot] : found_slots) found.erase({LowerText(path), path});
+      pending_.merge(found);
       if (engine_waits_) read_done_.notify_all();
     }
     UpdateLocked();

@@ -101,6 +101,7 @@ class ListingsAhead {
   bool engine_waits_ = false;
   std::set<std::pair<Text, Text>> pending_;  // List2's order: (lower-cased, as given)
   std::unordered_map<Text, Slot> slots_;
+  bool full_ = false;
   int reading_ = 0;
   int ready_ = 0;
   size_t ready_entries_ = 0;
