@@ -18,7 +18,10 @@ class TakenEntries : public DirListing {
  public:
   TakenEntries(ListingsAhead& ahead, const Text& directory, std::vector<DirEntry> entries,
                std::unique_ptr<DirListing> rest)
-      : ahead_(ahead), directory_(directory), entries_(std::move(entries)), rest_(std::move(rest)) {}
+      : ahead_(ahead),
+        directory_(directory),
+        entries_(std::move(entries)),
+        rest_(std::move(rest)) {}
 
   bool Next(DirEntry& entry) override {
     if (next_ < entries_.size()) {

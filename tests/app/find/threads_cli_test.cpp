@@ -134,6 +134,12 @@ TEST_F(FindOnThreads, EveryOptionSetGivesTheSameBytesAndStatus) {
       {"-t", "Zauberwort"},
       {"-r", "-0", "-z", "-m", "*.t?t", "-t", "Zauberwort"},
       {"-r", "-t", "nirgendwo zu finden"},
+      // By names alone, with the listings read ahead.
+      {"-r", "-m", "*"},
+      {"-m", "*"},
+      {"-r", "-x", "-m", "*.txt"},
+      {"-r", "-0", "-m", "f1*"},
+      {"-r", "-m", "*.zip"},
   };
   for (const std::vector<std::string>& options : option_sets) {
     std::vector<std::string> args = options;
