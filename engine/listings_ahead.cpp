@@ -1,6 +1,6 @@
 #include "engine/listings_ahead.h"
 
-#include "engine/search_engine.h"
+#include <string_view>
 
 namespace quorvex {
 namespace {
@@ -16,7 +16,7 @@ constexpr int kShort = 16;
 // the listing itself, whose directories are found as the walk reads them.
 class TakenEntries : public DirListing {
  public:
-  TakenEntries(ListingsAhead& ahead, const Text& directory, std::vector<DirEntry> entries,
+  TakenEntries(ListingsAhead& ahead, const Text& directory, ReadEntries entries,
                std::unique_ptr<DirListing> rest)
       : ahead_(ahead),
         directory_(directory),
@@ -25,7 +25,9 @@ class TakenEntries : public DirListing {
 
   bool Next(DirEntry& entry) override {
     if (next_ < entries_.size()) {
-      entry = std::move(entries_[next_++]);
+      entry.name.assign(entries_.Name(next_));
+      entry.kind = entries_.Kind(next_);
+      ++next_;
       return true;
     }
     if (!rest_) return false;
@@ -40,7 +42,7 @@ class TakenEntries : public DirListing {
  private:
   ListingsAhead& ahead_;
   const Text directory_;
-  std::vector<DirEntry> entries_;
+  const ReadEntries entries_;
   size_t next_ = 0;
   std::unique_ptr<DirListing> rest_;
 };
@@ -60,11 +62,10 @@ ListingsAhead::~ListingsAhead() = default;
 
 // As the walk queues it: a directory, when the search is recursive, by its
 // name before any NUL; never "." or "..".
-bool ListingsAhead::ChildOf(const Text& directory, const DirEntry& entry, Text& child) const {
-  if (!recursive_ || entry.kind != EntryKind::kDirectory) return false;
-  const bool has_null = entry.name.find(u'\0') != Text::npos;
-  const Text stripped = has_null ? StripNull(entry.name) : Text();
-  const Text& name = has_null ? stripped : entry.name;
+bool ListingsAhead::ChildOf(const Text& directory, TextView name, EntryKind kind,
+                            Text& child) const {
+  if (!recursive_ || kind != EntryKind::kDirectory) return false;
+  name = name.substr(0, name.find(u'\0'));
   if (name == u"." || name == u"..") return false;
   child.assign(directory);
   child += name;
@@ -74,7 +75,7 @@ bool ListingsAhead::ChildOf(const Text& directory, const DirEntry& entry, Text& 
 
 void ListingsAhead::Found(const Text& directory, const DirEntry& entry) {
   Text child;
-  if (!ChildOf(directory, entry, child)) return;
+  if (!ChildOf(directory, entry.name, entry.kind, child)) return;
   Text lower = LowerText(child);
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -116,7 +117,7 @@ ListingsAhead::Read ListingsAhead::ReadListing(const Text& directory, size_t mos
       read.listing.reset();
       break;
     }
-    read.entries.push_back(entry);
+    read.entries.Add(entry);
   }
   return read;
 }
@@ -141,8 +142,8 @@ bool ListingsAhead::ReadNext(std::atomic<bool>& busy) {
   std::set<std::pair<Text, Text>> found;
   std::unordered_map<Text, Slot> found_slots;
   Text child;
-  for (const DirEntry& entry : read.entries) {
-    if (ChildOf(directory, entry, child)) {
+  for (size_t i = 0; i < read.entries.size(); ++i) {
+    if (ChildOf(directory, read.entries.Name(i), read.entries.Kind(i), child)) {
       found_slots.try_emplace(child);
       found.emplace(LowerText(child), child);
     }

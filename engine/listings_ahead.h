@@ -31,6 +31,31 @@ struct TakenListing {
   std::shared_ptr<DirectoryHold> hold;
 };
 
+// Entries read ahead in the order listed, their names one after the other
+// in one text: the walk copies each into its own entry without an
+// allocation, and frees none of another thread's.
+class ReadEntries {
+ public:
+  size_t size() const { return entries_.size(); }
+  void Add(const DirEntry& entry) {
+    entries_.push_back(Entry{names_.size(), entry.name.size(), entry.kind});
+    names_ += entry.name;
+  }
+  TextView Name(size_t i) const {
+    return TextView(names_).substr(entries_[i].at, entries_[i].length);
+  }
+  EntryKind Kind(size_t i) const { return entries_[i].kind; }
+
+ private:
+  struct Entry {
+    size_t at;
+    size_t length;
+    EntryKind kind;
+  };
+  Text names_;
+  std::vector<Entry> entries_;
+};
+
 class ListingsAhead {
  public:
   struct Bounds {
@@ -70,7 +95,7 @@ class ListingsAhead {
   struct Read {
     std::unique_ptr<DirListing> listing;  // the rest, when not read whole
     std::shared_ptr<DirectoryHold> hold;
-    std::vector<DirEntry> entries;
+    ReadEntries entries;
     bool listed = false;
   };
   enum class State : uint8_t { kPending, kReading, kReady };
@@ -81,7 +106,7 @@ class ListingsAhead {
 
   // The directory for the List2 item of entry in directory; false for an
   // entry that is none the walk would queue.
-  bool ChildOf(const Text& directory, const DirEntry& entry, Text& child) const;
+  bool ChildOf(const Text& directory, TextView name, EntryKind kind, Text& child) const;
   // The listing with up to most of its entries read.
   Read ReadListing(const Text& directory, size_t most);
   void QueueLocked(Text lower, Text directory);
