@@ -572,9 +572,30 @@ class PosixConcurrentFiles : public ConcurrentFiles {
   ListedIdentities identities_;
 };
 
+// Grows the process's descriptor table to hold as many descriptors as a run
+// on workers may have open. Growing it later, while other threads share it,
+// waits for the kernel's grace period (tens of milliseconds) each time, and
+// every thread that opens anything waits with it; the table never shrinks,
+// so this is done once, before the first workers start.
+void MakeRoomForDescriptors() {
+  static std::once_flag done;
+  std::call_once(done, [] {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    const rlim_t room = std::min<rlim_t>(limit.rlim_cur, 1024);
+    if (room < 2) return;
+    const int probe = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (probe < 0) return;
+    const int high = fcntl(probe, F_DUPFD_CLOEXEC, static_cast<int>(room - 1));
+    if (high >= 0) ::close(high);
+    ::close(probe);
+  });
+}
+
 }  // namespace
 
 std::shared_ptr<ConcurrentFiles> PosixFileSystem::ForWorkers() {
+  MakeRoomForDescriptors();
   return std::make_shared<PosixConcurrentFiles>(
       std::unique_ptr<PosixFileSystem>(new PosixFileSystem(Snapshot{}, *this)));
 }
