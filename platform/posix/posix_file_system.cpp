@@ -278,21 +278,25 @@ Text PosixFileSystem::DriveFormOfSystemPath(const Text& typed) {
 }
 
 void ListedIdentities::Clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  by_path_.clear();
+  for (Part& part : parts_) {
+    std::lock_guard<std::mutex> lock(part.mutex);
+    part.by_path.clear();
+  }
 }
 
 void ListedIdentities::Record(const Text& directory, dev_t device, ino_t inode) {
   const size_t key = std::hash<Text>{}(directory);
-  std::lock_guard<std::mutex> lock(mutex_);
-  by_path_[key] = {device, inode};
+  Part& part = PartOf(key);
+  std::lock_guard<std::mutex> lock(part.mutex);
+  part.by_path[key] = {device, inode};
 }
 
 std::optional<std::pair<dev_t, ino_t>> ListedIdentities::Find(const Text& directory) const {
   const size_t key = std::hash<Text>{}(directory);
-  std::lock_guard<std::mutex> lock(mutex_);
-  const auto found = by_path_.find(key);
-  if (found == by_path_.end()) return std::nullopt;
+  const Part& part = PartOf(key);
+  std::lock_guard<std::mutex> lock(part.mutex);
+  const auto found = part.by_path.find(key);
+  if (found == part.by_path.end()) return std::nullopt;
   return found->second;
 }
 

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -29,7 +30,9 @@ struct ListedPlace {
 };
 
 // Device and inode of each directory a walk listed since its start, by the
-// hash of its path. The listings of one walk may be opened on many threads.
+// hash of its path. The listings of one walk may be opened on many threads:
+// the hashes are spread over parts with a lock each, so that they seldom
+// wait for one another.
 class ListedIdentities {
  public:
   void Clear();
@@ -37,8 +40,14 @@ class ListedIdentities {
   std::optional<std::pair<dev_t, ino_t>> Find(const Text& directory) const;
 
  private:
-  mutable std::mutex mutex_;
-  std::unordered_map<size_t, std::pair<dev_t, ino_t>> by_path_;
+  struct Part {
+    mutable std::mutex mutex;
+    std::unordered_map<size_t, std::pair<dev_t, ino_t>> by_path;
+  };
+  static constexpr size_t kParts = 64;
+  const Part& PartOf(size_t key) const { return parts_[key % kParts]; }
+  Part& PartOf(size_t key) { return parts_[key % kParts]; }
+  std::array<Part, kParts> parts_;
 };
 
 class PosixFileSystem : public FileSystem {
