@@ -56,7 +56,9 @@ ListingsAhead::ListingsAhead(std::shared_ptr<ConcurrentFiles> files, Text start,
       recursive_(recursive),
       holds_(holds),
       bounds_(bounds),
-      wake_(std::move(wake)) {}
+      wake_(std::move(wake)) {
+  slots_.reserve(4096);
+}
 
 ListingsAhead::~ListingsAhead() = default;
 
@@ -122,51 +124,59 @@ ListingsAhead::Read ListingsAhead::ReadListing(const Text& directory, size_t mos
   return read;
 }
 
-bool ListingsAhead::ReadNext(std::atomic<bool>& busy) {
+// The first pending listing, now being read: its slot, or nullptr.
+ListingsAhead::Slot* ListingsAhead::TakePendingLocked(Text& directory) {
+  if (!work_.load(std::memory_order_relaxed)) return nullptr;
+  directory = std::move(pending_.extract(pending_.begin()).value().second);
+  Slot* slot = &slots_[directory];
+  slot->state = State::kReading;
+  ++reading_;
+  UpdateLocked();
+  return slot;
+}
+
+bool ListingsAhead::ReadNext(std::atomic<bool>& busy, const std::function<bool()>& go_on) {
   if (!HasWork()) return false;
   Text directory;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!work_.load(std::memory_order_relaxed)) return false;
-    auto first = pending_.begin();
-    directory = std::move(pending_.extract(first).value().second);
-    slots_[directory].state = State::kReading;
-    ++reading_;
-    UpdateLocked();
-  }
-  busy.store(true);
-  Read read = ReadListing(directory, kMostReadAtOnce);
-  busy.store(false);
-  // The directories found, made ready to be moved in under the lock without
-  // allocating there.
-  std::set<std::pair<Text, Text>> found;
-  std::unordered_map<Text, Slot> found_slots;
-  Text child;
-  for (size_t i = 0; i < read.entries.size(); ++i) {
-    if (ChildOf(directory, read.entries.Name(i), read.entries.Kind(i), child)) {
-      found_slots.try_emplace(child);
-      found.emplace(LowerText(child), child);
+  std::unique_lock<std::mutex> lock(mutex_);
+  // Slots stay where they are until taken; one being read is taken only
+  // once it is read, and all are dropped at the end, which is looked at first.
+  Slot* slot = TakePendingLocked(directory);
+  while (slot) {
+    lock.unlock();
+    busy.store(true);
+    Read read = ReadListing(directory, kMostReadAtOnce);
+    busy.store(false);
+    // The directories found, made ready to be moved in under the lock
+    // without allocating there.
+    std::set<std::pair<Text, Text>> found;
+    std::unordered_map<Text, Slot> found_slots;
+    Text child;
+    for (size_t i = 0; i < read.entries.size(); ++i) {
+      if (ChildOf(directory, read.entries.Name(i), read.entries.Kind(i), child)) {
+        found_slots.try_emplace(child);
+        found.emplace(LowerText(child), child);
+      }
     }
-  }
-  Read dropped;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const bool more = go_on();
+    lock.lock();
     --reading_;
     if (ended_) {
-      dropped = std::move(read);  // closed outside the lock
-    } else {
-      Slot& slot = slots_[directory];
-      ready_entries_ += read.entries.size();
-      ++ready_;
-      slot.read = std::move(read);
-      slot.state = State::kReady;
-      // A directory already known (a name the walk meets twice) stays as it is.
-      slots_.merge(found_slots);
-      for (auto& [path, slot] : found_slots) found.erase({LowerText(path), path});
-      pending_.merge(found);
-      if (engine_waits_) read_done_.notify_all();
+      UpdateLocked();
+      lock.unlock();
+      return true;  // what was read is closed here, outside the lock
     }
+    ready_entries_ += read.entries.size();
+    ++ready_;
+    slot->read = std::move(read);
+    slot->state = State::kReady;
+    // A directory already known (a name the walk meets twice) stays as it is.
+    slots_.merge(found_slots);
+    for (const auto& [path, unused] : found_slots) found.erase({LowerText(path), path});
+    pending_.merge(found);
+    if (engine_waits_) read_done_.notify_all();
     UpdateLocked();
+    slot = more ? TakePendingLocked(directory) : nullptr;
   }
   return true;
 }

@@ -78,10 +78,10 @@ class ListingsAhead {
   // dropped.
   void End();
 
-  // A worker: reads the pending listing first in the walk's order; false
-  // when there is none to read or enough are read ahead. busy is set while
-  // it is inside the file system.
-  bool ReadNext(std::atomic<bool>& busy);
+  // A worker: reads the pending listing first in the walk's order, and the
+  // next after it while go_on says so; false when there is none to read or
+  // enough are read ahead. busy is set while it is inside the file system.
+  bool ReadNext(std::atomic<bool>& busy, const std::function<bool()>& go_on);
   // Whether a worker would find a listing to read.
   bool HasWork() const { return work_.load(std::memory_order_relaxed); }
   // Whether the walk is close to waiting for a listing: few are read ahead.
@@ -109,6 +109,7 @@ class ListingsAhead {
   bool ChildOf(const Text& directory, TextView name, EntryKind kind, Text& child) const;
   // The listing with up to most of its entries read.
   Read ReadListing(const Text& directory, size_t most);
+  Slot* TakePendingLocked(Text& directory);
   void QueueLocked(Text lower, Text directory);
   void UpdateLocked();
   TakenListing Taken(const Text& directory, Read read);

@@ -157,9 +157,13 @@ void JobRing::End() {
 
 bool JobRing::RunNext(std::vector<uint8_t>& buffer, std::atomic<bool>& busy) {
   if (Ended()) return false;
-  if (listings_ && listings_->Short() && listings_->ReadNext(busy)) return true;
+  if (!listings_) return RunNextJob(buffer, busy);
+  // One listing after another while no job waits, or while the walk is
+  // short of listings.
+  const auto go_on = [&] { return Waiting() == 0 || listings_->Short(); };
+  if (listings_->Short() && listings_->ReadNext(busy, go_on)) return true;
   if (RunNextJob(buffer, busy)) return true;
-  return listings_ && listings_->ReadNext(busy);
+  return listings_->ReadNext(busy, go_on);
 }
 
 bool JobRing::RunNextJob(std::vector<uint8_t>& buffer, std::atomic<bool>& busy) {
