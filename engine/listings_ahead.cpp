@@ -80,7 +80,7 @@ void ListingsAhead::Found(const Text& directory, const DirEntry& entry) {
   if (!ChildOf(directory, entry.name, entry.kind, child)) return;
   Text lower = LowerText(child);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<BriefLock> lock(mutex_);
     QueueLocked(std::move(lower), std::move(child));
     UpdateLocked();
   }
@@ -138,7 +138,7 @@ ListingsAhead::Slot* ListingsAhead::TakePendingLocked(Text& directory) {
 bool ListingsAhead::ReadNext(std::atomic<bool>& busy, const std::function<bool()>& go_on) {
   if (!HasWork()) return false;
   Text directory;
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<BriefLock> lock(mutex_);
   // Slots stay where they are until taken; one being read is taken only
   // once it is read, and all are dropped at the end, which is looked at first.
   Slot* slot = TakePendingLocked(directory);
@@ -182,7 +182,7 @@ bool ListingsAhead::ReadNext(std::atomic<bool>& busy, const std::function<bool()
 }
 
 TakenListing ListingsAhead::Take(const Text& directory) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<BriefLock> lock(mutex_);
   const auto found = slots_.find(directory);
   if (found == slots_.end() || ended_ || found->second.state == State::kPending) {
     // Not begun by any worker: listed here and now.
@@ -223,7 +223,7 @@ TakenListing ListingsAhead::Taken(const Text& directory, Read read) {
 void ListingsAhead::End() {
   std::unordered_map<Text, Slot> dropped;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<BriefLock> lock(mutex_);
     ended_ = true;
     dropped.swap(slots_);
     pending_.clear();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,6 +25,25 @@
 #include "platform/file_system.h"
 
 namespace quorvex {
+
+// A lock held for a few steps at a time by many threads: a waiter tries a
+// while before it sleeps, as sleeping and being woken cost far more than
+// the steps it waits for.
+class BriefLock {
+ public:
+  void lock() {
+    for (int i = 0; i < 64; ++i) {
+      if (mutex_.try_lock()) return;
+      std::this_thread::yield();
+    }
+    mutex_.lock();
+  }
+  bool try_lock() { return mutex_.try_lock(); }
+  void unlock() { mutex_.unlock(); }
+
+ private:
+  std::mutex mutex_;
+};
 
 // A listing as the walk takes it, with the hold its files' jobs need.
 struct TakenListing {
@@ -121,8 +141,8 @@ class ListingsAhead {
   const Bounds bounds_;
   const std::function<void()> wake_;
 
-  mutable std::mutex mutex_;
-  std::condition_variable read_done_;
+  BriefLock mutex_;
+  std::condition_variable_any read_done_;
   bool ended_ = false;
   bool engine_waits_ = false;
   std::set<std::pair<Text, Text>> pending_;  // List2's order: (lower-cased, as given)
