@@ -334,11 +334,13 @@ std::unique_ptr<DirListing> PosixFileSystem::ListWith(const Text& directory, boo
   const bool known = fstat(dirfd(dir), &own) == 0;
   if (!is_start) {
     // A kernel pseudo file system is not entered from a directory above it;
-    // below a start inside one, its directories are listed as any.
+    // below a start inside one, its directories are listed as any. (On the
+    // device of its parent, a directory enters no file system: its type is
+    // then not asked.)
     struct statfs fs {};
     const std::optional<std::pair<dev_t, ino_t>> parent = identities.Find(ParentOf(directory));
     const bool entered_from_above = !known || !parent || parent->first != own.st_dev;
-    if ((fstatfs(dirfd(dir), &fs) == 0 && IsPseudoFileSystem(fs.f_type) && entered_from_above) ||
+    if ((entered_from_above && fstatfs(dirfd(dir), &fs) == 0 && IsPseudoFileSystem(fs.f_type)) ||
         !StillBelowItsParent(directory, *posix, dirfd(dir), identities)) {
       closedir(dir);
       return nullptr;
