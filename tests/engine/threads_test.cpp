@@ -210,11 +210,18 @@ TEST_F(Threads, TheCapStopsAfterTheSameEntry) {
 // run inside the ending one: the ending run adds nothing to the new lists.
 TEST_F(Threads, ARunStartedInsideTheEventsOfAnEndingOne) {
   MakeCorpus();
-  for (const Options& inner : {kOptionSets[1], kOptionSets[3]}) {
+  // Searches by contents and by names alone, inside one another.
+  const std::pair<Options, Options> nested[] = {
+      {kOptionSets[0], kOptionSets[1]},
+      {kOptionSets[0], kOptionSets[3]},
+      {kOptionSets[8], kOptionSets[8]},
+      {kOptionSets[8], kOptionSets[0]},
+  };
+  for (const auto& [outer, inner] : nested) {
     for (int start_at = 1; start_at <= 4; ++start_at) {
       const auto run = [&](int threads) {
         bool started = false;
-        return Run(kOptionSets[0], threads, [&] {
+        return Run(outer, threads, [&] {
           if (window.event_passes != start_at || started) return;
           started = true;
           engine.StopFlag = -1;
@@ -227,7 +234,8 @@ TEST_F(Threads, ARunStartedInsideTheEventsOfAnEndingOne) {
         });
       };
       const Outcome one = run(1);
-      EXPECT_EQ(run(4), one) << "started at pass " << start_at;
+      EXPECT_EQ(run(4), one) << Utf8Encode(outer.text) << " around " << Utf8Encode(inner.text)
+                             << ", started at pass " << start_at;
     }
   }
 }
