@@ -582,7 +582,8 @@ class PosixConcurrentFiles : public ConcurrentFiles {
 // on workers may have open. Growing it later, while other threads share it,
 // waits for the kernel's grace period (tens of milliseconds) each time, and
 // every thread that opens anything waits with it; the table never shrinks,
-// so this is done once, before the first workers start.
+// so this is done once, before the first workers start (in quorvex-find
+// while the process has no other thread).
 void MakeRoomForDescriptors() {
   static std::once_flag done;
   std::call_once(done, [] {
