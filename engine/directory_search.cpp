@@ -22,11 +22,10 @@ const Text& JoinPath(Text& into, const Text& directory, const Text& name) {
 // The entries of one directory in the order listed, each with its progress
 // tick, until the listing ends, a stop, or a run started at a pass of
 // events (which has the lists now).
-void SearchEngine::WalkDirectory(const Text& directory, bool is_start, const CompiledMask* compiled,
-                                 size_t text_length, Progress& progress, WalkScratch& s) {
-  std::unique_ptr<DirListing> listing = fs_.OpenListing(directory, is_start);
-  if (!listing) return;
-  bool more = listing->Next(s.entry);
+void SearchEngine::WalkDirectory(const Text& directory, DirListing& listing,
+                                 const CompiledMask* compiled, size_t text_length,
+                                 Progress& progress, WalkScratch& s) {
+  bool more = listing.Next(s.entry);
   while (more && StopFlag == 0) {
     if (s.entry.name.find(u'\0') != Text::npos) s.entry.name = StripNull(s.entry.name);
     if (!ProgressTick(progress, [&] { return JoinPath(s.full_path, directory, s.entry.name); })) {
@@ -36,7 +35,7 @@ void SearchEngine::WalkDirectory(const Text& directory, bool is_start, const Com
       VisitEntry(directory, compiled, text_length, s);
     }
     if (RunReplaced(progress)) break;
-    more = listing->Next(s.entry);
+    more = listing.Next(s.entry);
     CapCheck();
   }
 }
@@ -80,13 +79,21 @@ void SearchEngine::SucheDatein(const Text& wo) {
     return;
   }
 
+  WalkList2(compiled, text_length, progress,
+            [&](const Text& directory) { return fs_.OpenListing(directory, directory == start); });
+  FinishRun();
+}
+
+void SearchEngine::WalkList2(const CompiledMask* compiled, size_t text_length, Progress& progress,
+                             const std::function<std::unique_ptr<DirListing>(const Text&)>& open) {
   WalkScratch scratch;
   while (window_.ItemCount(ListBox::kList2) > 0 && StopFlag == 0) {
     const Text directory = window_.Item(ListBox::kList2, 0);
     window_.RemoveItem(ListBox::kList2, 0);
-    WalkDirectory(directory, directory == start, compiled, text_length, progress, scratch);
+    if (std::unique_ptr<DirListing> listing = open(directory)) {
+      WalkDirectory(directory, *listing, compiled, text_length, progress, scratch);
+    }
   }
-  FinishRun();
 }
 
 }  // namespace quorvex

@@ -18,8 +18,11 @@ namespace {
 
 // Entries walked ahead of the one at hand, at most.
 constexpr size_t kWindow = 4096;
-// Directories held open for the jobs of their files, at most.
+// Directories held open for the jobs of their files, at most, and listings
+// read ahead of the walk for them.
 constexpr int kMostListings = 256;
+// Listings read ahead of a walk by names alone, which keeps none open.
+constexpr int kMostNamesAhead = 1024;
 // Queued jobs that make a batch worth waking the workers for.
 constexpr uint32_t kBatch = 16;
 
@@ -78,17 +81,32 @@ SearchEngine::SearchEngine(SearchWindow& window, FileSystem& fs) : window_(windo
 
 SearchEngine::~SearchEngine() = default;
 
-std::shared_ptr<JobRing> SearchEngine::RingForRun(size_t text_length) {
+std::shared_ptr<JobRing> SearchEngine::RingForRun(size_t text_length, const Text* walk_from,
+                                                  bool names_only) {
   const int workers = threads == 0 ? DefaultThreads() : threads;
   if (workers <= 1) return nullptr;
   std::shared_ptr<ConcurrentFiles> files = fs_.ForWorkers();
   if (!files) return nullptr;
-  // Every worker holds one file open, the engine's thread one more, and the
-  // listings of the files ahead stay open for their jobs. Near the limit the
+  const bool listings = walk_from && files->ListsDirectories();
+  if (names_only && !listings) return nullptr;
+  // Every worker holds a file or a listing open (two while it takes a hold
+  // on the listing), the engine's thread one more; the listings of the files
+  // ahead stay open for their jobs, and so do those read ahead of the walk
+  // (with a second descriptor for the rest of a long one). Near the limit the
   // run stays on one thread, so that no open fails that would not fail there.
   const int spare = files->SpareDescriptors();
   if (spare < 4 * workers + 64) return nullptr;
-  listings_ahead_ = std::min(kMostListings, (spare - workers - 32) / 2);
+  const int budget = spare - 3 * workers - 32;
+  listings_ahead_ = std::min(kMostListings, budget / 3);
+  ListingsAhead::Bounds bounds;
+  bounds.listings = names_only ? std::min(kMostNamesAhead, budget) : listings_ahead_;
+  std::shared_ptr<ListingsAhead> ahead;
+  if (listings) {
+    ahead = std::make_shared<ListingsAhead>(
+        files, *walk_from, window_.IsChecked(CheckBox::kRekursiv), !names_only, bounds, [this] {
+          if (pool_) pool_->Wake();
+        });
+  }
 
   RunInputs inputs;
   inputs.files = std::move(files);
@@ -105,6 +123,7 @@ std::shared_ptr<JobRing> SearchEngine::RingForRun(size_t text_length) {
     pool_ = std::make_unique<WorkerPool>(workers);
   }
   auto ring = std::make_shared<JobRing>(std::move(inputs));
+  ring->ReadListingsAhead(std::move(ahead));
   pool_->Attach(ring);
   return ring;
 }
@@ -193,11 +212,12 @@ namespace {
 // walked; the jobs of its files keep a hold on the directory.
 class AheadWalk {
  public:
-  AheadWalk(SearchWindow& window, FileSystem& fs, ConcurrentFiles& files, const Text& start,
-            const CompiledMask* mask, size_t text_length, int most_held)
+  AheadWalk(SearchWindow& window, FileSystem& fs, ConcurrentFiles& files, ListingsAhead* ahead,
+            const Text& start, const CompiledMask* mask, size_t text_length, int most_held)
       : window_(window),
         fs_(fs),
         files_(files),
+        ahead_(ahead),
         start_(start),
         mask_(mask),
         text_length_(text_length),
@@ -227,10 +247,18 @@ class AheadWalk {
       if (window_.ItemCount(ListBox::kList2) == 0) return false;
       directory_ = window_.Item(ListBox::kList2, 0);
       window_.RemoveItem(ListBox::kList2, 0);
-      std::unique_ptr<DirListing> opened = fs_.OpenListing(directory_, directory_ == start_);
+      std::unique_ptr<DirListing> opened;
+      std::shared_ptr<DirectoryHold> hold;
+      if (ahead_) {
+        TakenListing taken = ahead_->Take(directory_);
+        opened = std::move(taken.listing);
+        hold = std::move(taken.hold);
+      } else {
+        opened = fs_.OpenListing(directory_, directory_ == start_);
+      }
       if (!opened || !opened->Next(entry_)) continue;
       listing_ = std::move(opened);
-      hold_ = files_.Hold(*listing_);
+      hold_ = ahead_ ? std::move(hold) : files_.Hold(*listing_);
       if (hold_) held_.push_back(hold_);
       return true;
     }
@@ -265,6 +293,7 @@ class AheadWalk {
   SearchWindow& window_;
   FileSystem& fs_;
   ConcurrentFiles& files_;
+  ListingsAhead* const ahead_;  // nullptr: the listings are read here, by fs_
   const Text& start_;
   const CompiledMask* mask_;
   const size_t text_length_;
@@ -283,12 +312,21 @@ class AheadWalk {
 
 bool SearchEngine::WalkOnWorkers(const Text& start, const CompiledMask* mask, size_t text_length,
                                  Progress& progress) {
-  if (text_length == 0 && !window_.IsChecked(CheckBox::kMaskInZip)) return false;
-  std::shared_ptr<JobRing> ring = RingForRun(text_length);
+  const bool names_only = text_length == 0 && !window_.IsChecked(CheckBox::kMaskInZip);
+  std::shared_ptr<JobRing> ring = RingForRun(text_length, &start, names_only);
   if (!ring) return false;
-  AheadWalk walk(window_, fs_, *ring->inputs().files, start, mask, text_length, listings_ahead_);
-  const auto walk_one = [&](AheadQueue& queue) { return walk.Step(queue); };
-  CommitInOrder(*ring, progress, walk_one);
+  if (names_only) {
+    // Nothing of a file is read: the walk on one thread, with its listings
+    // read ahead.
+    ListingsAhead& ahead = *ring->listings();
+    WalkList2(mask, text_length, progress,
+              [&](const Text& directory) { return std::move(ahead.Take(directory).listing); });
+  } else {
+    AheadWalk walk(window_, fs_, *ring->inputs().files, ring->listings(), start, mask, text_length,
+                   listings_ahead_);
+    const auto walk_one = [&](AheadQueue& queue) { return walk.Step(queue); };
+    CommitInOrder(*ring, progress, walk_one);
+  }
   ring->End();
   EndWorkAhead();
   return true;

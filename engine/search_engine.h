@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -118,7 +119,10 @@ class SearchEngine {
     Text lower_name;
     Text full_path;
   };
-  void WalkDirectory(const Text& directory, bool is_start, const CompiledMask* compiled,
+  // The directories of List2 as the walk takes them, each listed by open.
+  void WalkList2(const CompiledMask* compiled, size_t text_length, Progress& progress,
+                 const std::function<std::unique_ptr<DirListing>(const Text&)>& open);
+  void WalkDirectory(const Text& directory, DirListing& listing, const CompiledMask* compiled,
                      size_t text_length, Progress& progress, WalkScratch& s);
   void VisitEntry(const Text& directory, const CompiledMask* compiled, size_t text_length,
                   WalkScratch& s);
@@ -126,11 +130,16 @@ class SearchEngine {
   const ContainedText& MatcherForSearchText();
 
   // The run on workers (read_ahead.cpp): the ring of its jobs, or nullptr
-  // when it runs on the engine's thread alone.
-  std::shared_ptr<JobRing> RingForRun(size_t text_length);
+  // when it runs on the engine's thread alone. walk_from: the start of a
+  // walk whose listings the workers read ahead where the file system offers
+  // it; names_only: a walk that has nothing else for them (and runs on one
+  // thread without it).
+  std::shared_ptr<JobRing> RingForRun(size_t text_length, const Text* walk_from = nullptr,
+                                      bool names_only = false);
   void EndWorkAhead();
-  // SucheDatein with the per-file work on workers; false when it is for the
-  // run on one thread (nothing to read, one thread, a file system for one).
+  // SucheDatein with the per-file work, and the reading of listings, on
+  // workers; false when it is for the run on one thread (one thread, a file
+  // system for one, a walk by names on one that reads no listing ahead).
   bool WalkOnWorkers(const Text& start, const CompiledMask* mask, size_t text_length,
                      Progress& progress);
   void NarrowAhead(JobRing& ring, size_t text_length, Progress& progress);

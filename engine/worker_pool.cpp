@@ -149,6 +149,7 @@ void JobRing::WaitDone(uint32_t seq) {
 
 void JobRing::End() {
   if (ended_.exchange(true)) return;
+  if (listings_) listings_->End();
   // Jobs still queued are taken away from any worker about to claim one.
   const uint32_t tail = tail_.load();
   for (uint32_t seq = tail - std::min(tail, kSize); seq != tail; ++seq) {
@@ -158,6 +159,17 @@ void JobRing::End() {
 }
 
 bool JobRing::RunNext(std::vector<uint8_t>& buffer, std::atomic<bool>& busy) {
+  if (Ended()) return false;
+  if (!listings_) return RunNextJob(buffer, busy);
+  // One listing after another while no job waits, or while the walk is
+  // short of listings.
+  const auto go_on = [&] { return Waiting() == 0 || listings_->Short(); };
+  if (listings_->Short() && listings_->ReadNext(busy, go_on)) return true;
+  if (RunNextJob(buffer, busy)) return true;
+  return listings_->ReadNext(busy, go_on);
+}
+
+bool JobRing::RunNextJob(std::vector<uint8_t>& buffer, std::atomic<bool>& busy) {
   uint32_t seq = head_.load();
   for (;;) {
     if (Ended() || static_cast<int32_t>(tail_.load() - seq) <= 0) return false;
@@ -253,8 +265,11 @@ void WorkerPool::Work(const std::shared_ptr<Shared>& shared, int index) {
     if (shared->stopping.load()) return;
     std::shared_ptr<JobRing> ring = shared->Ring();
     if (ring && ring->RunNext(buffer, busy)) {
-      while (ring->RunNext(buffer, busy)) {
-      }
+      do {
+        // A listing read brings listings to read: the idle workers too.
+        const ListingsAhead* listings = ring->listings();
+        if (listings && listings->HasWork() && shared->idle.load() > 0) shared->batch.Ring();
+      } while (ring->RunNext(buffer, busy));
       continue;
     }
     // A short look for more before sleeping: the engine's thread queues the
@@ -262,13 +277,13 @@ void WorkerPool::Work(const std::shared_ptr<Shared>& shared, int index) {
     bool more = false;
     for (int spin = 0; ring && spin < 32 && !more; ++spin) {
       std::this_thread::yield();
-      more = ring->Waiting() > 0 && !ring->Ended();
+      more = ring->HasWork();
     }
     if (more) continue;
     ring.reset();
     shared->idle.fetch_add(1);
     ring = shared->Ring();
-    const bool work = ring && !ring->Ended() && ring->Waiting() > 0;
+    const bool work = ring && ring->HasWork();
     ring.reset();
     if (!work && !shared->stopping.load()) shared->batch.SleepWhile(seen);
     shared->idle.fetch_sub(1);

@@ -17,6 +17,7 @@
 
 #include "engine/contained_text.h"
 #include "engine/file_work.h"
+#include "engine/listings_ahead.h"
 #include "engine/mask_match.h"
 #include "platform/file_system.h"
 
@@ -95,6 +96,12 @@ class JobRing {
   static constexpr size_t kHeldLimit = 12 << 20;
 
   explicit JobRing(RunInputs inputs) : inputs_(std::move(inputs)) {}
+  // The listings the workers read ahead of the walk, if they do; set before
+  // the ring is attached.
+  void ReadListingsAhead(std::shared_ptr<ListingsAhead> listings) {
+    listings_ = std::move(listings);
+  }
+  ListingsAhead* listings() const { return listings_.get(); }
 
   const RunInputs& inputs() const { return inputs_; }
   FileJob& Slot(uint32_t seq) { return slots_[seq % kSize]; }
@@ -112,7 +119,14 @@ class JobRing {
     return tail_.load(std::memory_order_relaxed) - head_.load(std::memory_order_relaxed);
   }
 
-  // A worker: runs the next queued job; false when there is none.
+  // Whether a worker would find a job or a listing to read.
+  bool HasWork() const {
+    return !Ended() && (Waiting() > 0 || (listings_ && listings_->HasWork()));
+  }
+
+  // A worker: runs the next queued job, or reads the next listing ahead;
+  // false when there is neither. Listings go first when the walk is about to
+  // wait for one.
   bool RunNext(std::vector<uint8_t>& buffer, std::atomic<bool>& busy);
 
   std::atomic<size_t> held{0};
@@ -121,12 +135,14 @@ class JobRing {
  private:
   enum : uint32_t { kQueued = 1, kRunning = 2, kDone = 3 };
   static uint32_t Tag(uint32_t seq, uint32_t phase) { return seq << 2 | phase; }
+  bool RunNextJob(std::vector<uint8_t>& buffer, std::atomic<bool>& busy);
 
   const RunInputs inputs_;
   std::unique_ptr<FileJob[]> slots_{new FileJob[kSize]};
   std::atomic<uint32_t> head_{0};  // the next sequence number a worker looks at
   std::atomic<uint32_t> tail_{0};  // one past the last queued
   std::atomic<bool> ended_{false};
+  std::shared_ptr<ListingsAhead> listings_;
 };
 
 // The workers, which live as long as the engine. Each sleeps until the engine

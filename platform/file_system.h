@@ -93,6 +93,18 @@ class ConcurrentFiles {
   // How many more files and listings the process can have open at once now,
   // so that the workers never take the last ones.
   virtual int SpareDescriptors() = 0;
+
+  // Listings for a walk whose listings are read ahead on other threads:
+  // whether they are offered, and the listing of a directory as
+  // FileSystem::OpenListing gives it, from any thread at once. The checks
+  // that need the directory above (a directory replaced by a link since it
+  // was queued, a pseudo file system entered from above) look at the
+  // directory as it was listed through this same object, so a walk lists the
+  // start first (is_start) and a directory only once its parent is listed.
+  virtual bool ListsDirectories() { return false; }
+  virtual std::unique_ptr<DirListing> OpenListing(const Text& /*directory*/, bool /*is_start*/) {
+    return nullptr;
+  }
 };
 
 struct Drive {

@@ -75,17 +75,9 @@ class PosixListing : public DirListing {
   // when the listing closes.
   PosixListing(ListedPlace place, std::shared_ptr<std::atomic<bool>> open)
       : place_(std::move(place)), open_(std::move(open)) {}
-  // Over a stream already made of the directory (place.fd is its
-  // descriptor), closed with the listing; its descriptor is read the same way.
-  PosixListing(DIR* dir, ListedPlace place, std::shared_ptr<std::atomic<bool>> open)
-      : place_(std::move(place)), open_(std::move(open)), dir_(dir) {}
   ~PosixListing() override {
     open_->store(false);
-    if (dir_) {
-      closedir(dir_);
-    } else {
-      ::close(place_.fd);
-    }
+    ::close(place_.fd);
   }
   PosixListing(const PosixListing&) = delete;
   PosixListing& operator=(const PosixListing&) = delete;
@@ -156,7 +148,6 @@ class PosixListing : public DirListing {
 
   const ListedPlace place_;
   std::shared_ptr<std::atomic<bool>> open_;
-  DIR* dir_ = nullptr;
   alignas(struct dirent64) std::array<char, kBufferBytes> buffer_;
   size_t filled_ = 0;
   size_t next_ = 0;
@@ -318,7 +309,46 @@ Text PosixFileSystem::DriveFormOfSystemPath(const Text& typed) {
   return FromPosix(Utf8Encode(typed));
 }
 
+void ListedIdentities::Clear() {
+  for (Part& part : parts_) {
+    std::lock_guard<std::mutex> lock(part.mutex);
+    part.by_path.clear();
+  }
+}
+
+void ListedIdentities::Record(const Text& directory, dev_t device, ino_t inode) {
+  const size_t key = std::hash<Text>{}(directory);
+  Part& part = PartOf(key);
+  std::lock_guard<std::mutex> lock(part.mutex);
+  part.by_path[key] = {device, inode};
+}
+
+std::optional<std::pair<dev_t, ino_t>> ListedIdentities::Find(const Text& directory) const {
+  const size_t key = std::hash<Text>{}(directory);
+  const Part& part = PartOf(key);
+  std::lock_guard<std::mutex> lock(part.mutex);
+  const auto found = part.by_path.find(key);
+  if (found == part.by_path.end()) return std::nullopt;
+  return found->second;
+}
+
 std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, bool is_start) {
+  ListedPlace place;
+  auto open = std::make_shared<std::atomic<bool>>(true);
+  std::unique_ptr<DirListing> listing =
+      ListWith(directory, is_start, listed_identities_, place, open);
+  if (!listing) return nullptr;
+  // While it is listed, files in it are reached relative to its descriptor:
+  // one name to resolve instead of the whole path, for every file searched.
+  listed_ = std::move(place);
+  listed_open_ = std::move(open);
+  return listing;
+}
+
+std::unique_ptr<DirListing> PosixFileSystem::ListWith(const Text& directory, bool is_start,
+                                                      ListedIdentities& identities,
+                                                      ListedPlace& place,
+                                                      std::shared_ptr<std::atomic<bool>> open) {
   Result<std::string> posix = ToPosix(directory);
   if (!posix) return nullptr;
   if (is_start) ForgetDeepDirectory();
@@ -331,37 +361,36 @@ std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, 
   const bool known = fstat(fd, &own) == 0;
   if (!is_start) {
     // A kernel pseudo file system is not entered from a directory above it;
-    // below a start inside one, its directories are listed as any.
+    // below a start inside one, its directories are listed as any. (On the
+    // device of its parent, a directory enters no file system: its type is
+    // then not asked.)
     struct statfs fs {};
-    const auto parent = listed_identities_.find(std::hash<Text>{}(ParentOf(directory)));
-    const bool entered_from_above =
-        !known || parent == listed_identities_.end() || parent->second.first != own.st_dev;
+    const std::optional<std::pair<dev_t, ino_t>> parent = identities.Find(ParentOf(directory));
+    const bool entered_from_above = !known || !parent || parent->first != own.st_dev;
     if ((entered_from_above && fstatfs(fd, &fs) == 0 && IsPseudoFileSystem(fs.f_type)) ||
-        !StillBelowItsParent(directory, *posix, fd)) {
+        !StillBelowItsParent(directory, *posix, fd, identities)) {
       ::close(fd);
       return nullptr;
     }
   } else {
-    listed_identities_.clear();
+    identities.Clear();
   }
-  if (known) listed_identities_[std::hash<Text>{}(directory)] = {own.st_dev, own.st_ino};
-  // While it is listed, files in it are reached relative to its descriptor:
-  // one name to resolve instead of the whole path, for every file searched.
-  listed_ = ListedPlace{fd, directory, posix->size()};
-  listed_open_ = std::make_shared<std::atomic<bool>>(true);
-  return std::make_unique<PosixListing>(listed_, listed_open_);
+  if (known) identities.Record(directory, own.st_dev, own.st_ino);
+  place = ListedPlace{fd, directory, posix->size()};
+  return std::make_unique<PosixListing>(place, std::move(open));
 }
 
 // A directory queued from the listing of its parent must still lie in that
 // parent: when a directory on the way became a link since, the path now leads
 // elsewhere (possibly out of the searched tree), and it is not listed.
-bool PosixFileSystem::StillBelowItsParent(const Text& directory, const std::string& posix, int fd) {
+bool PosixFileSystem::StillBelowItsParent(const Text& directory, const std::string& posix, int fd,
+                                          const ListedIdentities& identities) {
   const Text parent_path = ParentOf(directory);
   if (parent_path.empty()) return true;
-  auto parent = listed_identities_.find(std::hash<Text>{}(parent_path));
-  if (parent == listed_identities_.end()) return true;  // not found by a walk of ours
+  const std::optional<std::pair<dev_t, ino_t>> parent = identities.Find(parent_path);
+  if (!parent) return true;  // not found by a walk of ours
   const auto is_parent = [&](const struct stat& st) {
-    return st.st_dev == parent->second.first && st.st_ino == parent->second.second;
+    return st.st_dev == parent->first && st.st_ino == parent->second;
   };
   struct stat up {};
   if (fstatat(fd, "..", &up, 0) == 0) return is_parent(up);
@@ -565,8 +594,15 @@ class PosixHold : public DirectoryHold {
 
 class PosixConcurrentFiles : public ConcurrentFiles {
  public:
-  explicit PosixConcurrentFiles(std::unique_ptr<const PosixFileSystem> snapshot)
+  explicit PosixConcurrentFiles(std::unique_ptr<PosixFileSystem> snapshot)
       : snapshot_(std::move(snapshot)) {}
+
+  bool ListsDirectories() override { return true; }
+  std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override {
+    ListedPlace place;
+    return snapshot_->ListWith(directory, is_start, identities_, place,
+                               std::make_shared<std::atomic<bool>>(true));
+  }
 
   std::shared_ptr<DirectoryHold> Hold(const DirListing& listing) override {
     const auto* posix = dynamic_cast<const PosixListing*>(&listing);
@@ -604,14 +640,39 @@ class PosixConcurrentFiles : public ConcurrentFiles {
   static const ListedPlace* PlaceOf(const DirectoryHold* in) {
     return in ? &static_cast<const PosixHold*>(in)->place() : nullptr;
   }
-  const std::unique_ptr<const PosixFileSystem> snapshot_;
+  // Its LengthIn and OpenIn change nothing; its ListWith keeps only the deep
+  // directory, under its own lock, and the walk's identities, in identities_.
+  const std::unique_ptr<PosixFileSystem> snapshot_;
+  ListedIdentities identities_;
 };
+
+// Grows the process's descriptor table to hold as many descriptors as a run
+// on workers may have open. Growing it later, while other threads share it,
+// waits for the kernel's grace period (tens of milliseconds) each time, and
+// every thread that opens anything waits with it; the table never shrinks,
+// so this is done once, before the first workers start (in quorvex-find
+// while the process has no other thread).
+void MakeRoomForDescriptors() {
+  static std::once_flag done;
+  std::call_once(done, [] {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    const rlim_t room = std::min<rlim_t>(limit.rlim_cur, 1024);
+    if (room < 2) return;
+    const int probe = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (probe < 0) return;
+    const int high = fcntl(probe, F_DUPFD_CLOEXEC, static_cast<int>(room - 1));
+    if (high >= 0) ::close(high);
+    ::close(probe);
+  });
+}
 
 }  // namespace
 
 std::shared_ptr<ConcurrentFiles> PosixFileSystem::ForWorkers() {
+  MakeRoomForDescriptors();
   return std::make_shared<PosixConcurrentFiles>(
-      std::unique_ptr<const PosixFileSystem>(new PosixFileSystem(Snapshot{}, *this)));
+      std::unique_ptr<PosixFileSystem>(new PosixFileSystem(Snapshot{}, *this)));
 }
 
 Result<Text> PosixFileSystem::CurrentDirectory(char16_t drive_letter) {

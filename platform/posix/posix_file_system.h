@@ -3,10 +3,12 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +27,27 @@ struct ListedPlace {
   int fd = -1;
   Text directory;           // drive form, ending in "\"
   size_t posix_length = 0;  // of its POSIX path
+};
+
+// Device and inode of each directory a walk listed since its start, by the
+// hash of its path. The listings of one walk may be opened on many threads:
+// the hashes are spread over parts with a lock each, so that they seldom
+// wait for one another.
+class ListedIdentities {
+ public:
+  void Clear();
+  void Record(const Text& directory, dev_t device, ino_t inode);
+  std::optional<std::pair<dev_t, ino_t>> Find(const Text& directory) const;
+
+ private:
+  struct Part {
+    mutable std::mutex mutex;
+    std::unordered_map<size_t, std::pair<dev_t, ino_t>> by_path;
+  };
+  static constexpr size_t kParts = 64;
+  const Part& PartOf(size_t key) const { return parts_[key % kParts]; }
+  Part& PartOf(size_t key) { return parts_[key % kParts]; }
+  std::array<Part, kParts> parts_;
 };
 
 class PosixFileSystem : public FileSystem {
@@ -59,6 +82,14 @@ class PosixFileSystem : public FileSystem {
   Result<std::string> ToPosix(const Text& path) const;
   Text FromPosix(const std::string& posix_path);  // relative to the working directory
 
+  // OpenListing with the identities of the walk's directories kept in
+  // identities; place: where the listing's files are reached. Many threads
+  // may list at once with the same identities (the workers' copy of the file
+  // system, reading a walk's listings ahead).
+  std::unique_ptr<DirListing> ListWith(const Text& directory, bool is_start,
+                                       ListedIdentities& identities, ListedPlace& place,
+                                       std::shared_ptr<std::atomic<bool>> open);
+
   // FileLength and OpenRead, with the files of place (if any) reached through
   // its descriptor. They change nothing, so the workers' copy of the file
   // system serves many threads at once.
@@ -86,7 +117,8 @@ class PosixFileSystem : public FileSystem {
   const ListedPlace* Listed() const {
     return listed_open_ && listed_open_->load() ? &listed_ : nullptr;
   }
-  bool StillBelowItsParent(const Text& directory, const std::string& posix, int fd);
+  bool StillBelowItsParent(const Text& directory, const std::string& posix, int fd,
+                           const ListedIdentities& identities);
   // open() of a directory whose path may be longer than the system takes.
   int OpenDirectory(const std::string& posix, int flags);
   void ForgetDeepDirectory();
@@ -99,9 +131,7 @@ class PosixFileSystem : public FileSystem {
   std::map<char16_t, Text> current_;                // drive letter -> current directory
   ListedPlace listed_;                              // the directory of the last listing opened
   std::shared_ptr<std::atomic<bool>> listed_open_;  // whether that listing is still open
-  // Device and inode of each directory listed since the last start, by the
-  // hash of its path.
-  std::unordered_map<size_t, std::pair<dev_t, ino_t>> listed_identities_;
+  ListedIdentities listed_identities_;
   // The last directory reached component by component (its path is longer
   // than PATH_MAX), so that the next one below it is a step away.
   std::mutex deep_mutex_;

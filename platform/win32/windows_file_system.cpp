@@ -286,11 +286,16 @@ Result<std::unique_ptr<InputFile>> WindowsFileSystem::OpenRead(const Text& path)
 
 namespace {
 
-// The workers' view. The length query and the open keep no state of their
-// own (the system keeps the last error per thread), and the paths a search
-// hands them are absolute, so the current directories play no part.
+// The workers' view. The length query, the open and the listing keep no
+// state of their own (the system keeps the last error per thread), and the
+// paths a search hands them are absolute, so the current directories play no
+// part.
 class WindowsConcurrentFiles : public ConcurrentFiles {
  public:
+  bool ListsDirectories() override { return true; }
+  std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override {
+    return files_.OpenListing(directory, is_start);
+  }
   std::shared_ptr<DirectoryHold> Hold(const DirListing&) override { return nullptr; }
   Result<uint64_t> FileLength(const Text& path, const DirectoryHold*) override {
     return files_.FileLength(path);

@@ -506,29 +506,6 @@ TEST_F(HostileTree, AParentReplacedByALinkIsNoticedAlsoBelowADirectoryThatCannot
   EXPECT_EQ(o.results, Ds({"suche/b/x/auch.txt"}));
 }
 
-// Builds a chain of directories below `base` with openat, which works past
-// the system's path limit; each level gets a file `file`. The POSIX path of
-// every level, top first.
-std::vector<std::string> MakeChain(const std::string& base, const std::string& level, int levels,
-                                   const std::string& file) {
-  std::vector<std::string> paths;
-  int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY);
-  std::string path = base;
-  for (int i = 0; i < levels && fd >= 0; ++i) {
-    if (mkdirat(fd, level.c_str(), 0755) != 0) break;
-    int next = openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
-    close(fd);
-    fd = next;
-    path += "/" + level;
-    paths.push_back(path);
-    int f = openat(fd, file.c_str(), O_WRONLY | O_CREAT, 0644);
-    (void)!write(f, "inhalt", 6);
-    close(f);
-  }
-  if (fd >= 0) close(fd);
-  return paths;
-}
-
 TEST_F(HostileTree, ADirectory300LevelsDeepIsWalkedToTheBottom) {
   const std::vector<std::string> levels = MakeChain(tree.root(), "d", 300, "f.txt");
   ASSERT_EQ(levels.size(), 300u);

@@ -3,7 +3,12 @@
 // in the same order, the same event passes and beeps, also when the user
 // stops at any progress tick, when the cap stops it, and when a new run
 // starts inside the events of an ending one.
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -54,6 +59,10 @@ const Options kOptionSets[] = {
     {.mask = u"*.zip", .text = u"Z", .in_zip = true, .mask_exclude = true},
     {.mask = u"f1*", .text = u"Größe", .ignore_case = true},
     {.mask = u"*", .text = u"Zauberwort", .recursive = false},
+    // By names alone: only the listings are read ahead.
+    {.mask = u"*.txt", .text = u""},
+    {.mask = u"*", .text = u"", .recursive = false},
+    {.mask = u"*.zip", .text = u"", .mask_exclude = true},
 };
 
 // Under wine every listing and attribute query is slow: fewer files there,
@@ -121,11 +130,13 @@ class Threads : public EngineTest {
     faulty.Add({FsOperation::kClose, D("f33.txt"), 57});
     faulty.Add({FsOperation::kOpen, D("d0/e3/f14.zip"), 70});
     faulty.Add({FsOperation::kRead, D("d1/e4/f25.zip"), 57, 30});
+    faulty.Add({FsOperation::kList, D("d2/e5") + u'\\'});
   }
 
   // One search with these options on this many threads; at_pass runs inside
   // each event pass, after the window's own count went up.
-  Outcome Run(const Options& o, int threads, const std::function<void()>& at_pass = {}) {
+  Outcome Run(const Options& o, int threads, const std::function<void()>& at_pass = {},
+              const Text& start = Text()) {
     engine.threads = threads;
     window.SetCheck(CheckBox::kRekursiv, o.recursive ? kChecked : kUnchecked);
     window.SetCheck(CheckBox::kMaskInZip, o.in_zip ? kChecked : kUnchecked);
@@ -138,7 +149,7 @@ class Threads : public EngineTest {
     window.on_status = [&](const Text& s) { out.statuses.push_back(s); };
     window.on_events = at_pass;
     Prepare(o.mask, o.text);
-    engine.SucheDatein(D(""));
+    engine.SucheDatein(start.empty() ? D("") : start);
     window.on_events = nullptr;
     out.results = window.list3;
     out.errors = window.errlog;
@@ -199,11 +210,18 @@ TEST_F(Threads, TheCapStopsAfterTheSameEntry) {
 // run inside the ending one: the ending run adds nothing to the new lists.
 TEST_F(Threads, ARunStartedInsideTheEventsOfAnEndingOne) {
   MakeCorpus();
-  for (const Options& inner : {kOptionSets[1], kOptionSets[3]}) {
+  // Searches by contents and by names alone, inside one another.
+  const std::pair<Options, Options> nested[] = {
+      {kOptionSets[0], kOptionSets[1]},
+      {kOptionSets[0], kOptionSets[3]},
+      {kOptionSets[8], kOptionSets[8]},
+      {kOptionSets[8], kOptionSets[0]},
+  };
+  for (const auto& [outer, inner] : nested) {
     for (int start_at = 1; start_at <= 4; ++start_at) {
       const auto run = [&](int threads) {
         bool started = false;
-        return Run(kOptionSets[0], threads, [&] {
+        return Run(outer, threads, [&] {
           if (window.event_passes != start_at || started) return;
           started = true;
           engine.StopFlag = -1;
@@ -216,7 +234,8 @@ TEST_F(Threads, ARunStartedInsideTheEventsOfAnEndingOne) {
         });
       };
       const Outcome one = run(1);
-      EXPECT_EQ(run(4), one) << "started at pass " << start_at;
+      EXPECT_EQ(run(4), one) << Utf8Encode(outer.text) << " around " << Utf8Encode(inner.text)
+                             << ", started at pass " << start_at;
     }
   }
 }
@@ -247,24 +266,121 @@ TEST_F(Threads, TheSearchWithinResultsGivesTheSameOutcome) {
   }
 }
 
-// A file system whose workers hang in the open of one file until released,
-// as on a network file system that stopped answering: the one thing here a
-// test cannot make for real.
-class HangingFileSystem : public ForwardingFileSystem {
- public:
-  HangingFileSystem(FileSystem& real, Text hanging)
-      : ForwardingFileSystem(real), state_(std::make_shared<State>()) {
-    state_->hanging = std::move(hanging);
+#if !defined(_WIN32)
+// The listings read ahead keep the checks of the listing on one thread: a
+// tree deeper than the system's path limit (each directory reached from the
+// one above it), and a start inside a kernel pseudo file system, below which
+// its directories are listed as any.
+TEST_F(Threads, TreesPastThePathLimitAndPseudoFileSystemsGiveTheSameOutcome) {
+  const std::string level(20, 't');
+  const std::vector<std::string> levels = MakeChain(tree.root(), level, 2 * PATH_MAX / 21, "f.txt");
+  ASSERT_GT(levels.back().size(), 2u * PATH_MAX - 40);
+  struct Case {
+    Options options;
+    Text start;
+  };
+  const Case cases[] = {
+      {{.mask = u"f.txt", .text = u""}, D("")},
+      {{.mask = u"f.txt", .text = u"inhalt"}, D("")},
+      {{.mask = u"*", .text = u""}, u"c:\\proc\\sys\\fs"},
+  };
+  for (const Case& c : cases) {
+    const Outcome one = Run(c.options, 1, {}, c.start);
+    EXPECT_GT(one.results.size(), 10u) << Utf8Encode(c.start);
+    for (int threads : {2, 4, 8}) {
+      EXPECT_EQ(Run(c.options, threads, {}, c.start), one)
+          << Utf8Encode(c.start) << " " << Utf8Encode(c.options.text) << " on " << threads
+          << " threads";
+    }
   }
-  ~HangingFileSystem() override { Release(); }
+  RunShell("rm -rf '" + tree.Posix(level) + "'");
+}
+#endif
 
+// A file system that runs a hook before every listing and every open, on the
+// engine's thread and on the workers alike: to hang there, as on a network
+// file system that stopped answering, or to change the tree at that moment
+// while listings are read ahead. The hooks live as long as any worker that
+// may still be inside one.
+class HookedFileSystem : public ForwardingFileSystem {
+ public:
+  using Hook = std::function<void(const Text&)>;
+  explicit HookedFileSystem(FileSystem& real)
+      : ForwardingFileSystem(real), hooks_(std::make_shared<Hooks>()) {}
+
+  void SetHooks(Hook before_listing, Hook before_open) {
+    hooks_->before_listing = std::move(before_listing);
+    hooks_->before_open = std::move(before_open);
+  }
+
+  std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override {
+    hooks_->Listing(directory);
+    return real().OpenListing(directory, is_start);
+  }
+  Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override {
+    hooks_->Open(path);
+    return real().OpenRead(path);
+  }
   std::shared_ptr<ConcurrentFiles> ForWorkers() override {
     std::shared_ptr<ConcurrentFiles> real_files = real().ForWorkers();
     if (!real_files) return nullptr;
-    return std::make_shared<Files>(std::move(real_files), state_);
+    return std::make_shared<Files>(std::move(real_files), hooks_);
   }
-  // Whether a worker hangs in the open, waiting up to a bound for one to.
-  bool WaitUntilHanging() {
+
+ private:
+  struct Hooks {
+    Hook before_listing, before_open;
+    void Listing(const Text& directory) const {
+      if (before_listing) before_listing(directory);
+    }
+    void Open(const Text& path) const {
+      if (before_open) before_open(path);
+    }
+  };
+  class Files : public ConcurrentFiles {
+   public:
+    Files(std::shared_ptr<ConcurrentFiles> real, std::shared_ptr<const Hooks> hooks)
+        : real_(std::move(real)), hooks_(std::move(hooks)) {}
+    std::shared_ptr<DirectoryHold> Hold(const DirListing& listing) override {
+      return real_->Hold(listing);
+    }
+    Result<uint64_t> FileLength(const Text& path, const DirectoryHold* in) override {
+      return real_->FileLength(path, in);
+    }
+    Result<std::unique_ptr<InputFile>> OpenRead(const Text& path,
+                                                const DirectoryHold* in) override {
+      hooks_->Open(path);
+      return real_->OpenRead(path, in);
+    }
+    int SpareDescriptors() override { return real_->SpareDescriptors(); }
+    bool ListsDirectories() override { return real_->ListsDirectories(); }
+    std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override {
+      hooks_->Listing(directory);
+      return real_->OpenListing(directory, is_start);
+    }
+
+   private:
+    std::shared_ptr<ConcurrentFiles> real_;
+    std::shared_ptr<const Hooks> hooks_;
+  };
+  std::shared_ptr<Hooks> hooks_;
+};
+
+// Where a hook holds whoever enters it until released.
+class Gate {
+ public:
+  ~Gate() { Release(); }
+  HookedFileSystem::Hook HoldAt(Text path) {
+    return [state = state_, path = std::move(path)](const Text& at) {
+      if (at != path) return;
+      std::unique_lock<std::mutex> lock(state->mutex);
+      state->entered = true;
+      state->changed.notify_all();
+      state->changed.wait(lock, [&] { return state->released; });
+    };
+  }
+  // Whether someone is held, waiting up to a bound for one to be.
+  bool WaitUntilHeld() {
     std::unique_lock<std::mutex> lock(state_->mutex);
     return state_->changed.wait_for(lock, std::chrono::seconds(20),
                                     [&] { return state_->entered; });
@@ -277,39 +393,12 @@ class HangingFileSystem : public ForwardingFileSystem {
 
  private:
   struct State {
-    Text hanging;
     std::mutex mutex;
     std::condition_variable changed;
     bool entered = false;
     bool released = false;
   };
-  class Files : public ConcurrentFiles {
-   public:
-    Files(std::shared_ptr<ConcurrentFiles> real, std::shared_ptr<State> state)
-        : real_(std::move(real)), state_(std::move(state)) {}
-    std::shared_ptr<DirectoryHold> Hold(const DirListing& listing) override {
-      return real_->Hold(listing);
-    }
-    Result<uint64_t> FileLength(const Text& path, const DirectoryHold* in) override {
-      return real_->FileLength(path, in);
-    }
-    Result<std::unique_ptr<InputFile>> OpenRead(const Text& path,
-                                                const DirectoryHold* in) override {
-      if (path == state_->hanging) {
-        std::unique_lock<std::mutex> lock(state_->mutex);
-        state_->entered = true;
-        state_->changed.notify_all();
-        state_->changed.wait(lock, [&] { return state_->released; });
-      }
-      return real_->OpenRead(path, in);
-    }
-    int SpareDescriptors() override { return real_->SpareDescriptors(); }
-
-   private:
-    std::shared_ptr<ConcurrentFiles> real_;
-    std::shared_ptr<State> state_;
-  };
-  std::shared_ptr<State> state_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // A stop before the hanging file is reached ends the run at once, and the
@@ -317,29 +406,106 @@ class HangingFileSystem : public ForwardingFileSystem {
 TEST_F(Threads, AWorkerHangingInAFileHoldsNeitherAStoppedRunNorTheEnd) {
   for (int i = 0; i < 300; ++i) tree.Write("f" + std::to_string(i) + ".txt", "Zauberwort");
   tree.Write("z-haengt.txt", "Zauberwort");
-  HangingFileSystem hanging(real_fs, D("z-haengt.txt"));
+  HookedFileSystem hooked(real_fs);
+  Gate gate;
+  hooked.SetHooks(nullptr, gate.HoldAt(D("z-haengt.txt")));
   {
     HeadlessWindow own;
-    SearchEngine engine_on_it(own, hanging);
+    SearchEngine engine_on_it(own, hooked);
     engine_on_it.threads = 4;
     own.mask = u"*";
     PrepareSearchText(u"Zauberwort", true, engine_on_it.SearchText, engine_on_it.SearchTextWide);
-    bool hung = false;
+    bool held = false;
     own.on_events = [&] {
-      hung = hanging.WaitUntilHanging();
+      held = gate.WaitUntilHeld();
       engine_on_it.StopFlag = -1;
     };
     engine_on_it.StopFlag = 0;
     own.results_enabled = true;
     engine_on_it.SucheDatein(D(""));
-    EXPECT_TRUE(hung);
+    EXPECT_TRUE(held);
     EXPECT_EQ(own.event_passes, 1);
     // The listing order decides which entries the first tick saw; the hanging
     // file was not among them, as it was still being opened.
     for (const Text& item : own.list3) EXPECT_NE(item, D("z-haengt.txt"));
   }  // the engine and its workers end here, one of them still hanging
-  hanging.Release();
+  gate.Release();
 }
+
+// The same for a listing read ahead of the walk: a worker hangs in the
+// listing of a directory the walk has not reached when the user stops. The
+// run stops as the run on one thread stops there, and the engine ends.
+TEST_F(Threads, AWorkerHangingInAListingAheadHoldsNeitherAStoppedRunNorTheEnd) {
+  for (int i = 0; i < 600; ++i) tree.Write("a/f" + std::to_string(i) + ".txt", "");
+  tree.Write("b/zz-haengt/drin.txt", "");
+  std::vector<Text> results[2];
+  for (int threads : {1, 4}) {
+    HookedFileSystem hooked(real_fs);
+    Gate gate;
+    hooked.SetHooks(gate.HoldAt(D("b/zz-haengt") + u'\\'), nullptr);
+    bool held = false;
+    {
+      HeadlessWindow own;
+      SearchEngine engine_on_it(own, hooked);
+      engine_on_it.threads = threads;
+      own.mask = u"*";
+      own.SetCheck(CheckBox::kRekursiv, kChecked);
+      own.on_events = [&] {
+        if (own.event_passes != 2) return;
+        held = threads == 1 || gate.WaitUntilHeld();
+        engine_on_it.StopFlag = -1;
+      };
+      engine_on_it.StopFlag = 0;
+      own.results_enabled = true;
+      engine_on_it.SucheDatein(D(""));
+      EXPECT_EQ(own.event_passes, 2);
+      results[threads == 1 ? 0 : 1] = own.list3;
+    }  // on 4 threads a worker still hangs here
+    gate.Release();
+    EXPECT_TRUE(held) << "on " << threads << " threads";
+  }
+  EXPECT_GE(results[0].size(), 250u);
+  EXPECT_EQ(results[1], results[0]);
+}
+
+#if !defined(_WIN32)
+// A directory that becomes a link while the listings are read ahead is not
+// entered through it, whichever thread lists it: neither the queued
+// directory itself nor one queued below it (from the real directory, which
+// then became a link to a tree that also holds an x).
+TEST_F(Threads, ADirectoryReplacedByALinkWhileListingsAreReadAheadIsNotEntered) {
+  for (const char* replaced_before : {"suche/a", "suche/a/x"}) {
+    for (int threads : {1, 2, 4, 8}) {
+      tree.Remove("suche");
+      tree.Remove("draussen");
+      tree.Write("draussen/x/geheim.txt", "x");
+      tree.Write("suche/a/x/drin.txt", "x");
+      tree.Write("suche/b/auch.txt", "x");
+      HookedFileSystem hooked(real_fs);
+      std::once_flag replaced;
+      hooked.SetHooks(
+          [&](const Text& directory) {
+            if (directory != D(replaced_before) + u'\\') return;
+            std::call_once(replaced, [&] {
+              RunShell("rm -rf '" + tree.Posix("suche/a") + "'");
+              (void)!symlink(tree.Posix("draussen").c_str(), tree.Posix("suche/a").c_str());
+            });
+          },
+          nullptr);
+      HeadlessWindow own;
+      SearchEngine engine_on_it(own, hooked);
+      engine_on_it.threads = threads;
+      own.mask = u"*";
+      own.SetCheck(CheckBox::kRekursiv, kChecked);
+      engine_on_it.StopFlag = 0;
+      own.results_enabled = true;
+      engine_on_it.SucheDatein(D("suche"));
+      EXPECT_EQ(own.list3, Ds({"suche/b/auch.txt"}))
+          << replaced_before << " on " << threads << " threads";
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace quorvex::testing

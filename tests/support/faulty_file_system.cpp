@@ -75,6 +75,11 @@ class FaultyConcurrentFiles : public ConcurrentFiles {
     return WithFaults(std::move(file.value()), faults_, path);
   }
   int SpareDescriptors() override { return real_->SpareDescriptors(); }
+  bool ListsDirectories() override { return real_->ListsDirectories(); }
+  std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override {
+    if (FindFault(faults_, FsOperation::kList, directory)) return nullptr;
+    return real_->OpenListing(directory, is_start);
+  }
 
  private:
   std::shared_ptr<ConcurrentFiles> real_;

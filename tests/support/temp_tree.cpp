@@ -6,6 +6,7 @@
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/windows_api.h"
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -202,6 +203,26 @@ void TempTree::Symlink(const std::string& target, const std::string& relative) c
 }
 
 bool MakeFifo(const std::string& posix_path) { return mkfifo(posix_path.c_str(), 0600) == 0; }
+
+std::vector<std::string> MakeChain(const std::string& base, const std::string& level, int levels,
+                                   const std::string& file) {
+  std::vector<std::string> paths;
+  int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY);
+  std::string path = base;
+  for (int i = 0; i < levels && fd >= 0; ++i) {
+    if (mkdirat(fd, level.c_str(), 0755) != 0) break;
+    int next = openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+    path += "/" + level;
+    paths.push_back(path);
+    int f = openat(fd, file.c_str(), O_WRONLY | O_CREAT, 0644);
+    (void)!write(f, "inhalt", 6);
+    close(f);
+  }
+  if (fd >= 0) close(fd);
+  return paths;
+}
 
 int RunShell(const std::string& command) {
   int status = std::system(command.c_str());

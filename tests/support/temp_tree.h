@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 
@@ -37,6 +38,14 @@ class TempTree {
 
 // Makes a FIFO; false where the system has none (Windows).
 bool MakeFifo(const std::string& posix_path);
+
+#if !defined(_WIN32)
+// Builds a chain of directories below `base` with openat, which works past
+// the system's path limit; each level gets a file `file`. The POSIX path of
+// every level, top first.
+std::vector<std::string> MakeChain(const std::string& base, const std::string& level, int levels,
+                                   const std::string& file);
+#endif
 
 // Runs a command line through the shell; its exit status.
 int RunShell(const std::string& command);

@@ -134,6 +134,12 @@ TEST_F(FindOnThreads, EveryOptionSetGivesTheSameBytesAndStatus) {
       {"-t", "Zauberwort"},
       {"-r", "-0", "-z", "-m", "*.t?t", "-t", "Zauberwort"},
       {"-r", "-t", "nirgendwo zu finden"},
+      // By names alone, with the listings read ahead.
+      {"-r", "-m", "*"},
+      {"-m", "*"},
+      {"-r", "-x", "-m", "*.txt"},
+      {"-r", "-0", "-m", "f1*"},
+      {"-r", "-m", "*.zip"},
   };
   for (const std::vector<std::string>& options : option_sets) {
     std::vector<std::string> args = options;
@@ -200,18 +206,24 @@ TEST_F(FindOnThreads, ALowLimitOfOpenFilesGivesTheSameBytesAndStatus) {
 #endif
   bool refused = false;
   for (int limit : limits) {
-    std::vector<BoundedRun> runs;
-    for (const char* threads : {"1", "8"}) {
-      runs.push_back(RunProgramWithin(
-          60s, "/bin/sh",
-          {"-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"", QUORVEX_FIND,
-           "-j", threads, "-r", "-z", "-t", "Zauberwort", tree.root()}));
-      ASSERT_TRUE(runs.back().ended);
+    // By contents and archives, and by names alone.
+    for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+             {"-r", "-z", "-t", "Zauberwort"}, {"-r", "-m", "*"}}) {
+      std::vector<BoundedRun> runs;
+      for (const char* threads : {"1", "8"}) {
+        std::vector<std::string> args{
+            "-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"", QUORVEX_FIND,
+            "-j", threads};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(tree.root());
+        runs.push_back(RunProgramWithin(60s, "/bin/sh", args));
+        ASSERT_TRUE(runs.back().ended);
+      }
+      refused |= runs[0].err.find("\tZu viele Dateien") != std::string::npos;
+      EXPECT_EQ(runs[1].exit_status, runs[0].exit_status) << "limit " << limit << " " << options[1];
+      EXPECT_EQ(runs[1].out, runs[0].out) << "limit " << limit << " " << options[1];
+      EXPECT_EQ(runs[1].err, runs[0].err) << "limit " << limit << " " << options[1];
     }
-    refused |= runs[0].err.find("\tZu viele Dateien") != std::string::npos;
-    EXPECT_EQ(runs[1].exit_status, runs[0].exit_status) << "limit " << limit;
-    EXPECT_EQ(runs[1].out, runs[0].out) << "limit " << limit;
-    EXPECT_EQ(runs[1].err, runs[0].err) << "limit " << limit;
   }
   if (expect_refused) {
     EXPECT_TRUE(refused);  // the lowest limit did refuse files
