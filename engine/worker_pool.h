@@ -172,8 +172,11 @@ class WorkerPool {
 };
 
 // One worker per core, at most this many: beyond it the kernel's own locks
-// (the descriptor table, the directory being read) eat the gain.
-inline constexpr int kMaxDefaultThreads = 8;
+// (the descriptor table, the directory being read) eat the gain. Measured on
+// 15 cores with the listings read ahead: 12 workers take a fifth less time
+// than 8 on an 80 000-file tree and are level on a 10 000-file one; 15 gain
+// nothing over 12.
+inline constexpr int kMaxDefaultThreads = 12;
 int DefaultThreads();
 
 }  // namespace quorvex

@@ -27,7 +27,7 @@ inline constexpr char kUsage[] =
     "  -0, --null            Einträge mit NUL statt Zeilenumbruch trennen\n"
     "      --no-cap          keine Grenze von 32765 Einträgen\n"
     "  -j, --threads=N       Dateien mit N Threads lesen (Standard: einer je\n"
-    "                        Prozessorkern, höchstens 8; 1 liest nacheinander)\n"
+    "                        Prozessorkern, höchstens 12; 1 liest nacheinander)\n"
     "  -h, --help            diese Hilfe anzeigen\n"
     "      --version         die Version anzeigen\n"
     "\n"
