@@ -81,7 +81,13 @@ class WindowsListing : public DirListing {
   ~WindowsListing() override { FindClose(find_); }
 
   bool Next(DirEntry& entry) override {
-    if (!first_ && !FindNextFileA(find_, &data_)) return false;
+    if (!first_) {
+      // The reparse tag is set by the system only for a reparse point, and
+      // not at all by some (wine): it is cleared first, never left from the
+      // entry before.
+      data_.dwReserved0 = 0;
+      if (!FindNextFileA(find_, &data_)) return false;
+    }
     first_ = false;
     entry.name = FromAnsi(data_.cFileName);
     entry.kind = KindOf(data_);
@@ -231,7 +237,7 @@ std::unique_ptr<DirListing> WindowsFileSystem::OpenListing(const Text& directory
   if (!ansi) return nullptr;
   std::string prefix = *ansi;
   if (prefix.back() != '\\') prefix += '\\';
-  WIN32_FIND_DATAA first;
+  WIN32_FIND_DATAA first{};
   HANDLE find = FindFirstFileA((prefix + "*").c_str(), &first);
   if (find == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<WindowsListing>(find, first, std::move(prefix));
