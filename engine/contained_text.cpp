@@ -28,6 +28,9 @@ constexpr size_t kWorkBase = 4096;
 // The linear matcher's character for a byte that is no UTF-8: beyond every
 // code point.
 constexpr char32_t kStrayToken = 0x110000;
+// A byte of at least this rank (kByteRank) occurs too often for memchr to
+// seek it alone: each call finds the next one a few bytes on.
+constexpr uint8_t kCommonRank = 200;
 
 struct ByteTables {
   std::array<uint8_t, 256> lower;
@@ -105,6 +108,41 @@ const uint8_t* FindAnyOf(const uint8_t* p, const uint8_t* end, const std::vector
   while (p < end && !member[*p]) ++p;
   return p;
 }
+
+#if defined(__SSE2__)
+// A set of up to four bytes tested sixteen at a time: one compare for one
+// byte or for a letter's two cases (bytes that differ only in 0x20), one per
+// byte otherwise.
+class VectorBytes {
+ public:
+  VectorBytes(const uint8_t* bytes, size_t count) : count_(count) {
+    for (size_t i = 0; i < 4; ++i) {
+      needles_[i] = _mm_set1_epi8(static_cast<char>(bytes[std::min(i, count - 1)]));
+    }
+    if (count == 2 && (bytes[0] ^ bytes[1]) == 0x20) {
+      count_ = 1;
+      needles_[0] = _mm_set1_epi8(static_cast<char>(bytes[0] | 0x20));
+      case_bit_ = _mm_set1_epi8(0x20);
+    }
+  }
+  __m128i Match(__m128i block) const {
+    block = _mm_or_si128(block, case_bit_);
+    __m128i eq = _mm_cmpeq_epi8(block, needles_[0]);
+    if (count_ == 1) return eq;
+    eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needles_[1]));
+    if (count_ == 2) return eq;
+    return _mm_or_si128(
+        eq, _mm_or_si128(_mm_cmpeq_epi8(block, needles_[2]), _mm_cmpeq_epi8(block, needles_[3])));
+  }
+
+ private:
+  size_t count_;
+  __m128i needles_[4];
+  __m128i case_bit_ = _mm_setzero_si128();
+};
+
+__m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+#endif
 
 }  // namespace
 
@@ -214,6 +252,7 @@ ContainedText::ContainedText(TextView search_text, bool case_sensitive)
   for (int b = 0; b < 256; ++b) {
     if (anchor_role_[b]) anchor_bytes_.push_back(static_cast<uint8_t>(b));
   }
+  PrepareVectorScan();
 }
 
 bool ContainedText::BuildSingle(const Text& text) {
@@ -307,6 +346,46 @@ void ContainedText::AnchorSingle() {
   for (int b = 0; b < 256; ++b) {
     if (Fold(static_cast<uint8_t>(b)) == single_[anchor_]) anchor_role_[b] |= kAnchorsSingle;
   }
+  PairSingle();
+}
+
+void ContainedText::PairSingle() {
+  // The second filter byte: the rarest of the others whose variants fit in a
+  // set of the filter.
+  int best = 1 << 30;
+  for (size_t i = 0; i < single_.size(); ++i) {
+    if (i == anchor_) continue;
+    ByteSet set;
+    int score = 0;
+    for (int b = 0; b < 256; ++b) {
+      if (Fold(static_cast<uint8_t>(b)) != single_[i]) continue;
+      score += kByteRank[b] + 1;
+      if (set.count == kFilterBytes) score = 1 << 30;
+      if (set.count < kFilterBytes) set.bytes[set.count++] = static_cast<uint8_t>(b);
+    }
+    if (score < best) {
+      best = score;
+      pair_set_ = set;
+      pair_distance_ = static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(anchor_);
+    }
+  }
+}
+
+void ContainedText::PrepareVectorScan() {
+#if defined(__SSE2__)
+  for (int b = 0; b < 256; ++b) {
+    for (auto [role, set] : {std::pair{kAnchorsSingle, &single_anchor_set_},
+                             std::pair{kAnchorsUtf8, &utf8_anchor_set_}}) {
+      if (!(anchor_role_[b] & role)) continue;
+      if (set->count == kFilterBytes) return;  // too many: the plain scan
+      set->bytes[set->count++] = static_cast<uint8_t>(b);
+    }
+  }
+  // One rare byte alone is sought faster by memchr.
+  const bool lone_byte = anchor_bytes_.size() == 1 && pair_distance_ == 0;
+  const bool rare = anchor_bytes_.size() == 1 && kByteRank[anchor_bytes_[0]] < kCommonRank;
+  vector_scan_ = !anchor_bytes_.empty() && !lone_byte && !rare;
+#endif
 }
 
 size_t ContainedText::RarestUtf8Character(std::array<uint8_t, kMaxSameLowerCase>& offsets) const {
@@ -437,50 +516,108 @@ bool ContainedText::SingleHitCounts(const Piece& piece, size_t start, size_t end
   return true;
 }
 
+bool ContainedText::HitAt(const Piece& piece, size_t at, size_t& work) const {
+  const uint8_t* data = piece.data;
+  const size_t n = piece.n;
+  const size_t m = single_.size();
+  const uint8_t role = anchor_role_[data[at]];
+  if (role & kAnchorsSingle) {
+    // Cheap looks first: the byte after the anchor in each form.
+    const size_t after = at + 1;
+    const bool last = anchor_ + 1 == m;
+    if (at >= anchor_ && (last || (after < n && Fold(data[after]) == single_[anchor_ + 1])) &&
+        SingleAt(data, n, at - anchor_, work) &&
+        SingleHitCounts(piece, at - anchor_, at - anchor_ + m, work)) {
+      return true;
+    }
+    if (at >= 2 * anchor_ && (last || (after < n && data[after] == 0)) &&
+        WideAt(data, n, at - 2 * anchor_, work) &&
+        SingleHitCounts(piece, at - 2 * anchor_, at - 2 * anchor_ + wide_.size(), work)) {
+      return true;
+    }
+  }
+  if (role & kAnchorsUtf8) {
+    const auto [first, stop] = utf8_anchor_range_[data[at]];
+    for (uint32_t k = first; k < stop; ++k) {
+      const Utf8Anchor anchor = utf8_anchors_[k];
+      size_t start = 0, finish = 0;
+      if (at >= anchor.offset &&
+          Utf8Around(piece, at - anchor.offset, anchor.element, start, finish, work) &&
+          (!utf8_has_stray_ || piece.Decidable(start, finish))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+template <typename Check>
+bool ContainedText::EachCandidate(const uint8_t* data, size_t n, Check check) const {
+  const auto plain = [&](size_t from, size_t to) {
+    for (const uint8_t* p = data + from; p < data + to; ++p) {
+      p = FindAnyOf(p, data + to, anchor_bytes_, anchor_role_);
+      if (p == data + to) break;
+      if (check(static_cast<size_t>(p - data))) return true;
+    }
+    return false;
+  };
+#if defined(__SSE2__)
+  if (!vector_scan_) return plain(0, n);
+  // Blocks of 32 positions whose filter bytes lie inside the piece; the
+  // positions before and after them are searched the plain way.
+  const std::ptrdiff_t pair = pair_distance_;
+  const size_t reach_back = pair < 0 ? static_cast<size_t>(-2 * pair) : 0;
+  const size_t reach_ahead = pair > 0 ? static_cast<size_t>(2 * pair) : 0;
+  if (n < reach_back + reach_ahead + 32) return plain(0, n);
+  const size_t last_block = n - reach_ahead - 32;
+  if (plain(0, reach_back)) return true;
+  const VectorBytes single(single_anchor_set_.bytes.data(),
+                           std::max<size_t>(single_anchor_set_.count, 1));
+  const VectorBytes second(pair_set_.bytes.data(), std::max<size_t>(pair_set_.count, 1));
+  const VectorBytes utf8(utf8_anchor_set_.bytes.data(),
+                         std::max<size_t>(utf8_anchor_set_.count, 1));
+  const bool has_single = single_anchor_set_.count > 0, has_pair = pair != 0;
+  const bool has_utf8 = utf8_anchor_set_.count > 0;
+  const auto candidates = [&](const uint8_t* p) {
+    __m128i hits = _mm_setzero_si128();
+    if (has_single) {
+      hits = single.Match(Load(p));
+      if (has_pair) {
+        hits = _mm_and_si128(
+            hits, _mm_or_si128(second.Match(Load(p + pair)), second.Match(Load(p + 2 * pair))));
+      }
+    }
+    if (has_utf8) hits = _mm_or_si128(hits, utf8.Match(Load(p)));
+    return static_cast<uint32_t>(_mm_movemask_epi8(hits));
+  };
+  size_t at = reach_back;
+  for (; at <= last_block; at += 32) {
+    uint32_t mask = candidates(data + at) | (candidates(data + at + 16) << 16);
+    while (mask != 0) {
+      if (check(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+      mask &= mask - 1;
+    }
+  }
+  return plain(at, n);
+#else
+  return plain(0, n);
+#endif
+}
+
 bool ContainedText::Found(const uint8_t* data, size_t n, bool at_file_start,
                           bool at_file_end) const {
   if (!Possible() || n == 0) return false;
   const Piece piece{data, n, at_file_start, at_file_end};
   const size_t allowance = kWorkPerByte * n + kWorkBase;
   size_t work = 0;
-  const size_t m = single_.size();
-  const uint8_t* end = data + n;
-  for (const uint8_t* p = data; p < end; ++p) {
-    p = FindAnyOf(p, end, anchor_bytes_, anchor_role_);
-    if (p == end) break;
-    const auto at = static_cast<size_t>(p - data);
-    const uint8_t role = anchor_role_[*p];
+  bool hit = false;
+  const bool stopped = EachCandidate(data, n, [&](size_t at) {
     ++work;
-    if (role & kAnchorsSingle) {
-      // Cheap looks first: the byte after the anchor in each form.
-      const size_t after = at + 1;
-      const bool last = anchor_ + 1 == m;
-      if (at >= anchor_ && (last || (after < n && Fold(data[after]) == single_[anchor_ + 1])) &&
-          SingleAt(data, n, at - anchor_, work) &&
-          SingleHitCounts(piece, at - anchor_, at - anchor_ + m, work)) {
-        return true;
-      }
-      if (at >= 2 * anchor_ && (last || (after < n && data[after] == 0)) &&
-          WideAt(data, n, at - 2 * anchor_, work) &&
-          SingleHitCounts(piece, at - 2 * anchor_, at - 2 * anchor_ + wide_.size(), work)) {
-        return true;
-      }
-    }
-    if (role & kAnchorsUtf8) {
-      const auto [first, stop] = utf8_anchor_range_[*p];
-      for (uint32_t k = first; k < stop; ++k) {
-        const Utf8Anchor anchor = utf8_anchors_[k];
-        size_t start = 0, finish = 0;
-        if (at >= anchor.offset &&
-            Utf8Around(piece, at - anchor.offset, anchor.element, start, finish, work) &&
-            (!utf8_has_stray_ || piece.Decidable(start, finish))) {
-          return true;
-        }
-      }
-    }
-    if (work > allowance) return FoundLinear(data, n, at_file_start, at_file_end);
-  }
-  return false;
+    hit = HitAt(piece, at, work);
+    return hit || work > allowance;
+  });
+  if (stopped && !hit) return FoundLinear(data, n, at_file_start, at_file_end);
+  return hit;
 }
 
 bool ContainedText::FoundLinear(const uint8_t* data, size_t n, bool at_file_start,
