@@ -110,38 +110,107 @@ const uint8_t* FindAnyOf(const uint8_t* p, const uint8_t* end, const std::vector
 }
 
 #if defined(__SSE2__)
-// A set of up to four bytes tested sixteen at a time: one compare for one
-// byte or for a letter's two cases (bytes that differ only in 0x20), one per
-// byte otherwise.
-class VectorBytes {
- public:
-  VectorBytes(const uint8_t* bytes, size_t count) : count_(count) {
+__m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// A set of up to four bytes tested sixteen at a time: equal to the first
+// needle after an OR with the case bit (a letter's two cases are bytes that
+// differ only in 0x20), or to one of the others.
+struct VectorSet {
+  __m128i case_bit = _mm_setzero_si128();
+  __m128i needles[4] = {};
+  int count = 0;  // needles to compare: 0 (an empty set), 1, 2 or 4
+
+  VectorSet(const uint8_t* bytes, size_t n) {
+    if (n == 0) return;
     for (size_t i = 0; i < 4; ++i) {
-      needles_[i] = _mm_set1_epi8(static_cast<char>(bytes[std::min(i, count - 1)]));
+      needles[i] = _mm_set1_epi8(static_cast<char>(bytes[std::min(i, n - 1)]));
     }
-    if (count == 2 && (bytes[0] ^ bytes[1]) == 0x20) {
-      count_ = 1;
-      needles_[0] = _mm_set1_epi8(static_cast<char>(bytes[0] | 0x20));
-      case_bit_ = _mm_set1_epi8(0x20);
+    count = n <= 2 ? static_cast<int>(n) : 4;
+    if (n == 2 && (bytes[0] ^ bytes[1]) == 0x20) {
+      count = 1;
+      needles[0] = _mm_set1_epi8(static_cast<char>(bytes[0] | 0x20));
+      case_bit = _mm_set1_epi8(0x20);
     }
-  }
-  __m128i Match(__m128i block) const {
-    block = _mm_or_si128(block, case_bit_);
-    __m128i eq = _mm_cmpeq_epi8(block, needles_[0]);
-    if (count_ == 1) return eq;
-    eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needles_[1]));
-    if (count_ == 2) return eq;
-    return _mm_or_si128(
-        eq, _mm_or_si128(_mm_cmpeq_epi8(block, needles_[2]), _mm_cmpeq_epi8(block, needles_[3])));
   }
 
- private:
-  size_t count_;
-  __m128i needles_[4];
-  __m128i case_bit_ = _mm_setzero_si128();
+  template <int kCount>
+  __m128i Match(__m128i block) const {
+    __m128i eq = _mm_cmpeq_epi8(_mm_or_si128(block, case_bit), needles[0]);
+    if constexpr (kCount >= 2) eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needles[1]));
+    if constexpr (kCount >= 4) {
+      eq = _mm_or_si128(
+          eq, _mm_or_si128(_mm_cmpeq_epi8(block, needles[2]), _mm_cmpeq_epi8(block, needles[3])));
+    }
+    return eq;
+  }
 };
 
-__m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+// The candidate filter: the single-byte form's anchor and, at pair bytes
+// from it and twice that (the two-byte form), its second byte; or an anchor
+// of the UTF-8 form.
+struct VectorFilter {
+  VectorSet single, second, utf8;
+  std::ptrdiff_t pair;
+};
+
+// Calls check for the candidates among the positions [at, last] in blocks
+// of 32, leaving at behind the last block; whether check returned true.
+// kSingle: the needles of the single-byte anchor and its second byte (0:
+// no single-byte form); kPair: whether there is a second byte; kUtf8: the
+// needles of the UTF-8 form's anchors.
+template <int kSingle, bool kPair, int kUtf8, typename Check>
+bool FilterBlocks(const VectorFilter& f, const uint8_t* data, size_t& at, size_t last,
+                  Check& check) {
+  const std::ptrdiff_t pair = f.pair;
+  const auto candidates = [&](const uint8_t* p) {
+    __m128i hits = _mm_setzero_si128();
+    if constexpr (kSingle > 0) {
+      hits = f.single.Match<kSingle>(Load(p));
+      if constexpr (kPair) {
+        hits = _mm_and_si128(hits, _mm_or_si128(f.second.Match<kSingle>(Load(p + pair)),
+                                                f.second.Match<kSingle>(Load(p + 2 * pair))));
+      }
+    }
+    if constexpr (kUtf8 > 0) hits = _mm_or_si128(hits, f.utf8.Match<kUtf8>(Load(p)));
+    return static_cast<uint32_t>(_mm_movemask_epi8(hits));
+  };
+  for (; at <= last; at += 32) {
+    uint32_t mask = candidates(data + at) | (candidates(data + at + 16) << 16);
+    while (mask != 0) {
+      if (check(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+      mask &= mask - 1;
+    }
+  }
+  return false;
+}
+
+template <int kSingle, bool kPair, typename Check>
+bool FilterBlocksByUtf8(const VectorFilter& f, const uint8_t* data, size_t& at, size_t last,
+                        Check& check) {
+  switch (f.utf8.count) {
+    case 0:
+      return FilterBlocks<kSingle, kPair, 0>(f, data, at, last, check);
+    case 1:
+      return FilterBlocks<kSingle, kPair, 1>(f, data, at, last, check);
+    case 2:
+      return FilterBlocks<kSingle, kPair, 2>(f, data, at, last, check);
+    default:
+      return FilterBlocks<kSingle, kPair, 4>(f, data, at, last, check);
+  }
+}
+
+template <typename Check>
+bool FilterBlocksOf(const VectorFilter& f, const uint8_t* data, size_t& at, size_t last,
+                    Check& check) {
+  const int single = std::max(f.single.count, f.second.count);
+  if (f.single.count == 0) return FilterBlocksByUtf8<0, false>(f, data, at, last, check);
+  if (f.pair == 0) {
+    return single == 1 ? FilterBlocksByUtf8<1, false>(f, data, at, last, check)
+                       : FilterBlocksByUtf8<2, false>(f, data, at, last, check);
+  }
+  return single == 1 ? FilterBlocksByUtf8<1, true>(f, data, at, last, check)
+                     : FilterBlocksByUtf8<2, true>(f, data, at, last, check);
+}
 #endif
 
 }  // namespace
@@ -360,8 +429,8 @@ void ContainedText::PairSingle() {
     for (int b = 0; b < 256; ++b) {
       if (Fold(static_cast<uint8_t>(b)) != single_[i]) continue;
       score += kByteRank[b] + 1;
-      if (set.count == kFilterBytes) score = 1 << 30;
-      if (set.count < kFilterBytes) set.bytes[set.count++] = static_cast<uint8_t>(b);
+      if (set.count == kSingleFilterBytes) score = 1 << 30;
+      if (set.count < kSingleFilterBytes) set.bytes[set.count++] = static_cast<uint8_t>(b);
     }
     if (score < best) {
       best = score;
@@ -381,6 +450,7 @@ void ContainedText::PrepareVectorScan() {
       set->bytes[set->count++] = static_cast<uint8_t>(b);
     }
   }
+  if (single_anchor_set_.count > kSingleFilterBytes) return;
   // One rare byte alone is sought faster by memchr.
   const bool lone_byte = anchor_bytes_.size() == 1 && pair_distance_ == 0;
   const bool rare = anchor_bytes_.size() == 1 && kByteRank[anchor_bytes_[0]] < kCommonRank;
@@ -571,33 +641,11 @@ bool ContainedText::EachCandidate(const uint8_t* data, size_t n, Check check) co
   if (n < reach_back + reach_ahead + 32) return plain(0, n);
   const size_t last_block = n - reach_ahead - 32;
   if (plain(0, reach_back)) return true;
-  const VectorBytes single(single_anchor_set_.bytes.data(),
-                           std::max<size_t>(single_anchor_set_.count, 1));
-  const VectorBytes second(pair_set_.bytes.data(), std::max<size_t>(pair_set_.count, 1));
-  const VectorBytes utf8(utf8_anchor_set_.bytes.data(),
-                         std::max<size_t>(utf8_anchor_set_.count, 1));
-  const bool has_single = single_anchor_set_.count > 0, has_pair = pair != 0;
-  const bool has_utf8 = utf8_anchor_set_.count > 0;
-  const auto candidates = [&](const uint8_t* p) {
-    __m128i hits = _mm_setzero_si128();
-    if (has_single) {
-      hits = single.Match(Load(p));
-      if (has_pair) {
-        hits = _mm_and_si128(
-            hits, _mm_or_si128(second.Match(Load(p + pair)), second.Match(Load(p + 2 * pair))));
-      }
-    }
-    if (has_utf8) hits = _mm_or_si128(hits, utf8.Match(Load(p)));
-    return static_cast<uint32_t>(_mm_movemask_epi8(hits));
-  };
+  const VectorFilter filter{VectorSet(single_anchor_set_.bytes.data(), single_anchor_set_.count),
+                            VectorSet(pair_set_.bytes.data(), pair_set_.count),
+                            VectorSet(utf8_anchor_set_.bytes.data(), utf8_anchor_set_.count), pair};
   size_t at = reach_back;
-  for (; at <= last_block; at += 32) {
-    uint32_t mask = candidates(data + at) | (candidates(data + at + 16) << 16);
-    while (mask != 0) {
-      if (check(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
-      mask &= mask - 1;
-    }
-  }
+  if (FilterBlocksOf(filter, data, at, last_block, check)) return true;
   return plain(at, n);
 #else
   return plain(0, n);

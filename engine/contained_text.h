@@ -128,9 +128,10 @@ class ContainedText {
   // The candidate filter of the vector scan: the bytes of the single-byte
   // form's anchor, those of its second byte at pair_distance_ from the anchor
   // (twice that in the two-byte form; 0: a text of one character, no
-  // second byte), and the UTF-8 form's anchors. Each set holds at most
-  // kFilterBytes bytes; a larger one leaves the scan to the plain one.
-  static constexpr size_t kFilterBytes = 4;
+  // second byte), and the UTF-8 form's anchors. A set of the single-byte
+  // form holds at most kSingleFilterBytes bytes, one of the UTF-8 form
+  // kFilterBytes; a larger one leaves the scan to the plain one.
+  static constexpr size_t kFilterBytes = 4, kSingleFilterBytes = 2;
   struct ByteSet {
     uint8_t count = 0;
     std::array<uint8_t, kFilterBytes> bytes{};
