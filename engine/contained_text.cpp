@@ -11,6 +11,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(QUORVEX_SCAN_SSE2_ONLY)
+#include <immintrin.h>
+// Where the processor has AVX2, the scan tests 32 bytes at a time
+// (QUORVEX_SCAN_SSE2_ONLY: never, to test the other path).
+#define QUORVEX_SCAN_AVX2 1
+#define QUORVEX_TARGET_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace quorvex {
 namespace {
@@ -110,38 +117,23 @@ const uint8_t* FindAnyOf(const uint8_t* p, const uint8_t* end, const std::vector
 }
 
 #if defined(__SSE2__)
-__m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-
-// A set of up to four bytes tested sixteen at a time: equal to the first
+// A set of up to four bytes as the vector scan tests it: equal to the first
 // needle after an OR with the case bit (a letter's two cases are bytes that
 // differ only in 0x20), or to one of the others.
-struct VectorSet {
-  __m128i case_bit = _mm_setzero_si128();
-  __m128i needles[4] = {};
+struct FilterSet {
+  uint8_t case_bit = 0;
+  std::array<uint8_t, 4> needles{};
   int count = 0;  // needles to compare: 0 (an empty set), 1, 2 or 4
 
-  VectorSet(const uint8_t* bytes, size_t n) {
+  FilterSet(const uint8_t* bytes, size_t n) {
     if (n == 0) return;
-    for (size_t i = 0; i < 4; ++i) {
-      needles[i] = _mm_set1_epi8(static_cast<char>(bytes[std::min(i, n - 1)]));
-    }
+    for (size_t i = 0; i < 4; ++i) needles[i] = bytes[std::min(i, n - 1)];
     count = n <= 2 ? static_cast<int>(n) : 4;
     if (n == 2 && (bytes[0] ^ bytes[1]) == 0x20) {
       count = 1;
-      needles[0] = _mm_set1_epi8(static_cast<char>(bytes[0] | 0x20));
-      case_bit = _mm_set1_epi8(0x20);
+      needles[0] = bytes[0] | 0x20;
+      case_bit = 0x20;
     }
-  }
-
-  template <int kCount>
-  __m128i Match(__m128i block) const {
-    __m128i eq = _mm_cmpeq_epi8(_mm_or_si128(block, case_bit), needles[0]);
-    if constexpr (kCount >= 2) eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, needles[1]));
-    if constexpr (kCount >= 4) {
-      eq = _mm_or_si128(
-          eq, _mm_or_si128(_mm_cmpeq_epi8(block, needles[2]), _mm_cmpeq_epi8(block, needles[3])));
-    }
-    return eq;
   }
 };
 
@@ -149,8 +141,48 @@ struct VectorSet {
 // from it and twice that (the two-byte form), its second byte; or an anchor
 // of the UTF-8 form.
 struct VectorFilter {
-  VectorSet single, second, utf8;
+  FilterSet single, second, utf8;
   std::ptrdiff_t pair;
+};
+
+// The sets of a filter as vectors of sixteen bytes.
+struct Vectors16 {
+  struct Set {
+    __m128i case_bit;
+    __m128i needles[4];
+    explicit Set(const FilterSet& s) : case_bit(_mm_set1_epi8(static_cast<char>(s.case_bit))) {
+      for (size_t i = 0; i < 4; ++i) needles[i] = _mm_set1_epi8(static_cast<char>(s.needles[i]));
+    }
+  };
+  Set single, second, utf8;
+  explicit Vectors16(const VectorFilter& f) : single(f.single), second(f.second), utf8(f.utf8) {}
+
+  template <int kCount>
+  static __m128i Match(const Set& set, const uint8_t* p) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i eq = _mm_cmpeq_epi8(_mm_or_si128(block, set.case_bit), set.needles[0]);
+    if constexpr (kCount >= 2) eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, set.needles[1]));
+    if constexpr (kCount >= 4) {
+      eq = _mm_or_si128(eq, _mm_or_si128(_mm_cmpeq_epi8(block, set.needles[2]),
+                                         _mm_cmpeq_epi8(block, set.needles[3])));
+    }
+    return eq;
+  }
+
+  // The candidates among the sixteen positions from p, one bit each.
+  template <int kSingle, bool kPair, int kUtf8>
+  uint32_t Candidates(const uint8_t* p, std::ptrdiff_t pair) const {
+    __m128i hits = _mm_setzero_si128();
+    if constexpr (kSingle > 0) {
+      hits = Match<kSingle>(single, p);
+      if constexpr (kPair) {
+        hits = _mm_and_si128(hits, _mm_or_si128(Match<kSingle>(second, p + pair),
+                                                Match<kSingle>(second, p + 2 * pair)));
+      }
+    }
+    if constexpr (kUtf8 > 0) hits = _mm_or_si128(hits, Match<kUtf8>(utf8, p));
+    return static_cast<uint32_t>(_mm_movemask_epi8(hits));
+  }
 };
 
 // Calls check for the candidates among the positions [at, last] in blocks
@@ -159,29 +191,84 @@ struct VectorFilter {
 // no single-byte form); kPair: whether there is a second byte; kUtf8: the
 // needles of the UTF-8 form's anchors.
 template <int kSingle, bool kPair, int kUtf8, typename Check>
-bool FilterBlocks(const VectorFilter& f, const uint8_t* data, size_t& at, size_t last,
-                  Check& check) {
-  const std::ptrdiff_t pair = f.pair;
-  const auto candidates = [&](const uint8_t* p) {
-    __m128i hits = _mm_setzero_si128();
-    if constexpr (kSingle > 0) {
-      hits = f.single.Match<kSingle>(Load(p));
-      if constexpr (kPair) {
-        hits = _mm_and_si128(hits, _mm_or_si128(f.second.Match<kSingle>(Load(p + pair)),
-                                                f.second.Match<kSingle>(Load(p + 2 * pair))));
-      }
-    }
-    if constexpr (kUtf8 > 0) hits = _mm_or_si128(hits, f.utf8.Match<kUtf8>(Load(p)));
-    return static_cast<uint32_t>(_mm_movemask_epi8(hits));
-  };
+bool FilterBlocks16(const VectorFilter& f, const uint8_t* data, size_t& at, size_t last,
+                    Check& check) {
+  const Vectors16 v(f);
   for (; at <= last; at += 32) {
-    uint32_t mask = candidates(data + at) | (candidates(data + at + 16) << 16);
+    uint32_t mask = v.Candidates<kSingle, kPair, kUtf8>(data + at, f.pair) |
+                    (v.Candidates<kSingle, kPair, kUtf8>(data + at + 16, f.pair) << 16);
     while (mask != 0) {
       if (check(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
       mask &= mask - 1;
     }
   }
   return false;
+}
+
+#if defined(QUORVEX_SCAN_AVX2)
+struct Set32 {
+  __m256i case_bit;
+  __m256i needles[4];
+};
+
+QUORVEX_TARGET_AVX2 inline Set32 MakeSet32(const FilterSet& s) {
+  Set32 set{};
+  set.case_bit = _mm256_set1_epi8(static_cast<char>(s.case_bit));
+  for (size_t i = 0; i < 4; ++i) set.needles[i] = _mm256_set1_epi8(static_cast<char>(s.needles[i]));
+  return set;
+}
+
+template <int kCount>
+QUORVEX_TARGET_AVX2 inline __m256i Match32(const Set32& set, const uint8_t* p) {
+  const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  __m256i eq = _mm256_cmpeq_epi8(_mm256_or_si256(block, set.case_bit), set.needles[0]);
+  if constexpr (kCount >= 2) eq = _mm256_or_si256(eq, _mm256_cmpeq_epi8(block, set.needles[1]));
+  if constexpr (kCount >= 4) {
+    eq = _mm256_or_si256(eq, _mm256_or_si256(_mm256_cmpeq_epi8(block, set.needles[2]),
+                                             _mm256_cmpeq_epi8(block, set.needles[3])));
+  }
+  return eq;
+}
+
+// FilterBlocks16 with 32 bytes to a vector.
+template <int kSingle, bool kPair, int kUtf8, typename Check>
+QUORVEX_TARGET_AVX2 bool FilterBlocks32(const VectorFilter& f, const uint8_t* data, size_t& at,
+                                        size_t last, Check& check) {
+  const Set32 single = MakeSet32(f.single), second = MakeSet32(f.second), utf8 = MakeSet32(f.utf8);
+  const std::ptrdiff_t pair = f.pair;
+  for (; at <= last; at += 32) {
+    const uint8_t* p = data + at;
+    __m256i hits = _mm256_setzero_si256();
+    if constexpr (kSingle > 0) {
+      hits = Match32<kSingle>(single, p);
+      if constexpr (kPair) {
+        hits = _mm256_and_si256(hits, _mm256_or_si256(Match32<kSingle>(second, p + pair),
+                                                      Match32<kSingle>(second, p + 2 * pair)));
+      }
+    }
+    if constexpr (kUtf8 > 0) hits = _mm256_or_si256(hits, Match32<kUtf8>(utf8, p));
+    auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(hits));
+    while (mask != 0) {
+      if (check(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+      mask &= mask - 1;
+    }
+  }
+  return false;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+template <int kSingle, bool kPair, int kUtf8, typename Check>
+bool FilterBlocks(const VectorFilter& f, const uint8_t* data, size_t& at, size_t last,
+                  Check& check) {
+#if defined(QUORVEX_SCAN_AVX2)
+  if (HasAvx2()) return FilterBlocks32<kSingle, kPair, kUtf8>(f, data, at, last, check);
+#endif
+  return FilterBlocks16<kSingle, kPair, kUtf8>(f, data, at, last, check);
 }
 
 template <int kSingle, bool kPair, typename Check>
@@ -641,9 +728,9 @@ bool ContainedText::EachCandidate(const uint8_t* data, size_t n, Check check) co
   if (n < reach_back + reach_ahead + 32) return plain(0, n);
   const size_t last_block = n - reach_ahead - 32;
   if (plain(0, reach_back)) return true;
-  const VectorFilter filter{VectorSet(single_anchor_set_.bytes.data(), single_anchor_set_.count),
-                            VectorSet(pair_set_.bytes.data(), pair_set_.count),
-                            VectorSet(utf8_anchor_set_.bytes.data(), utf8_anchor_set_.count), pair};
+  const VectorFilter filter{FilterSet(single_anchor_set_.bytes.data(), single_anchor_set_.count),
+                            FilterSet(pair_set_.bytes.data(), pair_set_.count),
+                            FilterSet(utf8_anchor_set_.bytes.data(), utf8_anchor_set_.count), pair};
   size_t at = reach_back;
   if (FilterBlocksOf(filter, data, at, last_block, check)) return true;
   return plain(at, n);
