@@ -11,10 +11,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__SSE2__) && defined(__GNUC__) && !defined(QUORVEX_SCAN_SSE2_ONLY)
-#include <immintrin.h>
 // Where the processor has AVX2, the scan tests 32 bytes at a time
-// (QUORVEX_SCAN_SSE2_ONLY: never, to test the other path).
+// (QUORVEX_SCAN_SSE2_ONLY: never, to test the other path). Not on Windows,
+// where GCC does not align the stack for the 32-byte vectors it spills.
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(_WIN32) && !defined(QUORVEX_SCAN_SSE2_ONLY)
+#include <immintrin.h>
 #define QUORVEX_SCAN_AVX2 1
 #define QUORVEX_TARGET_AVX2 __attribute__((target("avx2")))
 #endif
