@@ -231,24 +231,41 @@ QUORVEX_TARGET_AVX2 inline __m256i Match32(const Set32& set, const uint8_t* p) {
   return eq;
 }
 
-// FilterBlocks16 with 32 bytes to a vector.
+// The candidates among the 32 positions from p, one bit each.
+template <int kSingle, bool kPair, int kUtf8>
+QUORVEX_TARGET_AVX2 inline uint32_t Candidates32(const Set32& single, const Set32& second,
+                                                 const Set32& utf8, const uint8_t* p,
+                                                 std::ptrdiff_t pair) {
+  __m256i hits = _mm256_setzero_si256();
+  if constexpr (kSingle > 0) {
+    hits = Match32<kSingle>(single, p);
+    if constexpr (kPair) {
+      hits = _mm256_and_si256(hits, _mm256_or_si256(Match32<kSingle>(second, p + pair),
+                                                    Match32<kSingle>(second, p + 2 * pair)));
+    }
+  }
+  if constexpr (kUtf8 > 0) hits = _mm256_or_si256(hits, Match32<kUtf8>(utf8, p));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(hits));
+}
+
+// FilterBlocks16 with 32 bytes to a vector, two vectors to a step.
 template <int kSingle, bool kPair, int kUtf8, typename Check>
 QUORVEX_TARGET_AVX2 bool FilterBlocks32(const VectorFilter& f, const uint8_t* data, size_t& at,
                                         size_t last, Check& check) {
   const Set32 single = MakeSet32(f.single), second = MakeSet32(f.second), utf8 = MakeSet32(f.utf8);
   const std::ptrdiff_t pair = f.pair;
-  for (; at <= last; at += 32) {
-    const uint8_t* p = data + at;
-    __m256i hits = _mm256_setzero_si256();
-    if constexpr (kSingle > 0) {
-      hits = Match32<kSingle>(single, p);
-      if constexpr (kPair) {
-        hits = _mm256_and_si256(hits, _mm256_or_si256(Match32<kSingle>(second, p + pair),
-                                                      Match32<kSingle>(second, p + 2 * pair)));
-      }
+  const auto candidates = [&](size_t from) QUORVEX_TARGET_AVX2 {
+    return Candidates32<kSingle, kPair, kUtf8>(single, second, utf8, data + from, pair);
+  };
+  for (; at + 32 <= last; at += 64) {
+    uint64_t mask = candidates(at) | (uint64_t{candidates(at + 32)} << 32);
+    while (mask != 0) {
+      if (check(at + static_cast<size_t>(__builtin_ctzll(mask)))) return true;
+      mask &= mask - 1;
     }
-    if constexpr (kUtf8 > 0) hits = _mm256_or_si256(hits, Match32<kUtf8>(utf8, p));
-    auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(hits));
+  }
+  for (; at <= last; at += 32) {
+    uint32_t mask = candidates(at);
     while (mask != 0) {
       if (check(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
       mask &= mask - 1;
