@@ -11,6 +11,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Where the processor has AVX2, the scan tests 32 bytes at a time
+// (QUORVEX_SCAN_SSE2_ONLY: never, to test the other path). Not on Windows,
+// where GCC does not align the stack for the 32-byte vectors it spills.
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(_WIN32) && !defined(QUORVEX_SCAN_SSE2_ONLY)
+#include <immintrin.h>
+#define QUORVEX_SCAN_AVX2 1
+#define QUORVEX_TARGET_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace quorvex {
 namespace {
@@ -28,6 +36,9 @@ constexpr size_t kWorkBase = 4096;
 // The linear matcher's character for a byte that is no UTF-8: beyond every
 // code point.
 constexpr char32_t kStrayToken = 0x110000;
+// A byte of at least this rank (kByteRank) occurs too often for memchr to
+// seek it alone: each call finds the next one a few bytes on.
+constexpr uint8_t kCommonRank = 200;
 
 struct ByteTables {
   std::array<uint8_t, 256> lower;
@@ -105,6 +116,207 @@ const uint8_t* FindAnyOf(const uint8_t* p, const uint8_t* end, const std::vector
   while (p < end && !member[*p]) ++p;
   return p;
 }
+
+#if defined(__SSE2__)
+// A set of up to four bytes as the vector scan tests it: equal to the first
+// needle after an OR with the case bit (a letter's two cases are bytes that
+// differ only in 0x20), or to one of the others.
+struct FilterSet {
+  uint8_t case_bit = 0;
+  std::array<uint8_t, 4> needles{};
+  int count = 0;  // needles to compare: 0 (an empty set), 1, 2 or 4
+
+  FilterSet(const uint8_t* bytes, size_t n) {
+    if (n == 0) return;
+    for (size_t i = 0; i < 4; ++i) needles[i] = bytes[std::min(i, n - 1)];
+    count = n <= 2 ? static_cast<int>(n) : 4;
+    if (n == 2 && (bytes[0] ^ bytes[1]) == 0x20) {
+      count = 1;
+      needles[0] = bytes[0] | 0x20;
+      case_bit = 0x20;
+    }
+  }
+};
+
+// The candidate filter: the single-byte form's anchor and, at pair bytes
+// from it and twice that (the two-byte form), its second byte; or an anchor
+// of the UTF-8 form.
+struct VectorFilter {
+  FilterSet single, second, utf8;
+  std::ptrdiff_t pair;
+};
+
+// The sets of a filter as vectors of sixteen bytes.
+struct Vectors16 {
+  struct Set {
+    __m128i case_bit;
+    __m128i needles[4];
+    explicit Set(const FilterSet& s) : case_bit(_mm_set1_epi8(static_cast<char>(s.case_bit))) {
+      for (size_t i = 0; i < 4; ++i) needles[i] = _mm_set1_epi8(static_cast<char>(s.needles[i]));
+    }
+  };
+  Set single, second, utf8;
+  explicit Vectors16(const VectorFilter& f) : single(f.single), second(f.second), utf8(f.utf8) {}
+
+  template <int kCount>
+  static __m128i Match(const Set& set, const uint8_t* p) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i eq = _mm_cmpeq_epi8(_mm_or_si128(block, set.case_bit), set.needles[0]);
+    if constexpr (kCount >= 2) eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, set.needles[1]));
+    if constexpr (kCount >= 4) {
+      eq = _mm_or_si128(eq, _mm_or_si128(_mm_cmpeq_epi8(block, set.needles[2]),
+                                         _mm_cmpeq_epi8(block, set.needles[3])));
+    }
+    return eq;
+  }
+
+  // The candidates among the sixteen positions from p, one bit each.
+  template <int kSingle, bool kPair, int kUtf8>
+  uint32_t Candidates(const uint8_t* p, std::ptrdiff_t pair) const {
+    __m128i hits = _mm_setzero_si128();
+    if constexpr (kSingle > 0) {
+      hits = Match<kSingle>(single, p);
+      if constexpr (kPair) {
+        hits = _mm_and_si128(hits, _mm_or_si128(Match<kSingle>(second, p + pair),
+                                                Match<kSingle>(second, p + 2 * pair)));
+      }
+    }
+    if constexpr (kUtf8 > 0) hits = _mm_or_si128(hits, Match<kUtf8>(utf8, p));
+    return static_cast<uint32_t>(_mm_movemask_epi8(hits));
+  }
+};
+
+// Calls check for the candidates among the positions [at, last] in blocks
+// of 32, leaving at behind the last block; whether check returned true.
+// kSingle: the needles of the single-byte anchor and its second byte (0:
+// no single-byte form); kPair: whether there is a second byte; kUtf8: the
+// needles of the UTF-8 form's anchors.
+template <int kSingle, bool kPair, int kUtf8, typename Check>
+bool FilterBlocks16(const VectorFilter& f, const uint8_t* data, size_t& at, size_t last,
+                    Check& check) {
+  const Vectors16 v(f);
+  for (; at <= last; at += 32) {
+    uint32_t mask = v.Candidates<kSingle, kPair, kUtf8>(data + at, f.pair) |
+                    (v.Candidates<kSingle, kPair, kUtf8>(data + at + 16, f.pair) << 16);
+    while (mask != 0) {
+      if (check(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+      mask &= mask - 1;
+    }
+  }
+  return false;
+}
+
+#if defined(QUORVEX_SCAN_AVX2)
+struct Set32 {
+  __m256i case_bit;
+  __m256i needles[4];
+};
+
+QUORVEX_TARGET_AVX2 inline Set32 MakeSet32(const FilterSet& s) {
+  Set32 set{};
+  set.case_bit = _mm256_set1_epi8(static_cast<char>(s.case_bit));
+  for (size_t i = 0; i < 4; ++i) set.needles[i] = _mm256_set1_epi8(static_cast<char>(s.needles[i]));
+  return set;
+}
+
+template <int kCount>
+QUORVEX_TARGET_AVX2 inline __m256i Match32(const Set32& set, const uint8_t* p) {
+  const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  __m256i eq = _mm256_cmpeq_epi8(_mm256_or_si256(block, set.case_bit), set.needles[0]);
+  if constexpr (kCount >= 2) eq = _mm256_or_si256(eq, _mm256_cmpeq_epi8(block, set.needles[1]));
+  if constexpr (kCount >= 4) {
+    eq = _mm256_or_si256(eq, _mm256_or_si256(_mm256_cmpeq_epi8(block, set.needles[2]),
+                                             _mm256_cmpeq_epi8(block, set.needles[3])));
+  }
+  return eq;
+}
+
+// The candidates among the 32 positions from p, one bit each.
+template <int kSingle, bool kPair, int kUtf8>
+QUORVEX_TARGET_AVX2 inline uint32_t Candidates32(const Set32& single, const Set32& second,
+                                                 const Set32& utf8, const uint8_t* p,
+                                                 std::ptrdiff_t pair) {
+  __m256i hits = _mm256_setzero_si256();
+  if constexpr (kSingle > 0) {
+    hits = Match32<kSingle>(single, p);
+    if constexpr (kPair) {
+      hits = _mm256_and_si256(hits, _mm256_or_si256(Match32<kSingle>(second, p + pair),
+                                                    Match32<kSingle>(second, p + 2 * pair)));
+    }
+  }
+  if constexpr (kUtf8 > 0) hits = _mm256_or_si256(hits, Match32<kUtf8>(utf8, p));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(hits));
+}
+
+// FilterBlocks16 with 32 bytes to a vector, two vectors to a step.
+template <int kSingle, bool kPair, int kUtf8, typename Check>
+QUORVEX_TARGET_AVX2 bool FilterBlocks32(const VectorFilter& f, const uint8_t* data, size_t& at,
+                                        size_t last, Check& check) {
+  const Set32 single = MakeSet32(f.single), second = MakeSet32(f.second), utf8 = MakeSet32(f.utf8);
+  const std::ptrdiff_t pair = f.pair;
+  const auto candidates = [&](size_t from) QUORVEX_TARGET_AVX2 {
+    return Candidates32<kSingle, kPair, kUtf8>(single, second, utf8, data + from, pair);
+  };
+  for (; at + 32 <= last; at += 64) {
+    uint64_t mask = candidates(at) | (uint64_t{candidates(at + 32)} << 32);
+    while (mask != 0) {
+      if (check(at + static_cast<size_t>(__builtin_ctzll(mask)))) return true;
+      mask &= mask - 1;
+    }
+  }
+  for (; at <= last; at += 32) {
+    uint32_t mask = candidates(at);
+    while (mask != 0) {
+      if (check(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+      mask &= mask - 1;
+    }
+  }
+  return false;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+template <int kSingle, bool kPair, int kUtf8, typename Check>
+bool FilterBlocks(const VectorFilter& f, const uint8_t* data, size_t& at, size_t last,
+                  Check& check) {
+#if defined(QUORVEX_SCAN_AVX2)
+  if (HasAvx2()) return FilterBlocks32<kSingle, kPair, kUtf8>(f, data, at, last, check);
+#endif
+  return FilterBlocks16<kSingle, kPair, kUtf8>(f, data, at, last, check);
+}
+
+template <int kSingle, bool kPair, typename Check>
+bool FilterBlocksByUtf8(const VectorFilter& f, const uint8_t* data, size_t& at, size_t last,
+                        Check& check) {
+  switch (f.utf8.count) {
+    case 0:
+      return FilterBlocks<kSingle, kPair, 0>(f, data, at, last, check);
+    case 1:
+      return FilterBlocks<kSingle, kPair, 1>(f, data, at, last, check);
+    case 2:
+      return FilterBlocks<kSingle, kPair, 2>(f, data, at, last, check);
+    default:
+      return FilterBlocks<kSingle, kPair, 4>(f, data, at, last, check);
+  }
+}
+
+template <typename Check>
+bool FilterBlocksOf(const VectorFilter& f, const uint8_t* data, size_t& at, size_t last,
+                    Check& check) {
+  const int single = std::max(f.single.count, f.second.count);
+  if (f.single.count == 0) return FilterBlocksByUtf8<0, false>(f, data, at, last, check);
+  if (f.pair == 0) {
+    return single == 1 ? FilterBlocksByUtf8<1, false>(f, data, at, last, check)
+                       : FilterBlocksByUtf8<2, false>(f, data, at, last, check);
+  }
+  return single == 1 ? FilterBlocksByUtf8<1, true>(f, data, at, last, check)
+                     : FilterBlocksByUtf8<2, true>(f, data, at, last, check);
+}
+#endif
 
 }  // namespace
 
@@ -214,6 +426,7 @@ ContainedText::ContainedText(TextView search_text, bool case_sensitive)
   for (int b = 0; b < 256; ++b) {
     if (anchor_role_[b]) anchor_bytes_.push_back(static_cast<uint8_t>(b));
   }
+  PrepareVectorScan();
 }
 
 bool ContainedText::BuildSingle(const Text& text) {
@@ -307,6 +520,47 @@ void ContainedText::AnchorSingle() {
   for (int b = 0; b < 256; ++b) {
     if (Fold(static_cast<uint8_t>(b)) == single_[anchor_]) anchor_role_[b] |= kAnchorsSingle;
   }
+  PairSingle();
+}
+
+void ContainedText::PairSingle() {
+  // The second filter byte: the rarest of the others whose variants fit in a
+  // set of the filter.
+  int best = 1 << 30;
+  for (size_t i = 0; i < single_.size(); ++i) {
+    if (i == anchor_) continue;
+    ByteSet set;
+    int score = 0;
+    for (int b = 0; b < 256; ++b) {
+      if (Fold(static_cast<uint8_t>(b)) != single_[i]) continue;
+      score += kByteRank[b] + 1;
+      if (set.count == kSingleFilterBytes) score = 1 << 30;
+      if (set.count < kSingleFilterBytes) set.bytes[set.count++] = static_cast<uint8_t>(b);
+    }
+    if (score < best) {
+      best = score;
+      pair_set_ = set;
+      pair_distance_ = static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(anchor_);
+    }
+  }
+}
+
+void ContainedText::PrepareVectorScan() {
+#if defined(__SSE2__)
+  for (int b = 0; b < 256; ++b) {
+    for (auto [role, set] : {std::pair{kAnchorsSingle, &single_anchor_set_},
+                             std::pair{kAnchorsUtf8, &utf8_anchor_set_}}) {
+      if (!(anchor_role_[b] & role)) continue;
+      if (set->count == kFilterBytes) return;  // too many: the plain scan
+      set->bytes[set->count++] = static_cast<uint8_t>(b);
+    }
+  }
+  if (single_anchor_set_.count > kSingleFilterBytes) return;
+  // One rare byte alone is sought faster by memchr.
+  const bool lone_byte = anchor_bytes_.size() == 1 && pair_distance_ == 0;
+  const bool rare = anchor_bytes_.size() == 1 && kByteRank[anchor_bytes_[0]] < kCommonRank;
+  vector_scan_ = !anchor_bytes_.empty() && !lone_byte && !rare;
+#endif
 }
 
 size_t ContainedText::RarestUtf8Character(std::array<uint8_t, kMaxSameLowerCase>& offsets) const {
@@ -437,50 +691,86 @@ bool ContainedText::SingleHitCounts(const Piece& piece, size_t start, size_t end
   return true;
 }
 
+bool ContainedText::HitAt(const Piece& piece, size_t at, size_t& work) const {
+  const uint8_t* data = piece.data;
+  const size_t n = piece.n;
+  const size_t m = single_.size();
+  const uint8_t role = anchor_role_[data[at]];
+  if (role & kAnchorsSingle) {
+    // Cheap looks first: the byte after the anchor in each form.
+    const size_t after = at + 1;
+    const bool last = anchor_ + 1 == m;
+    if (at >= anchor_ && (last || (after < n && Fold(data[after]) == single_[anchor_ + 1])) &&
+        SingleAt(data, n, at - anchor_, work) &&
+        SingleHitCounts(piece, at - anchor_, at - anchor_ + m, work)) {
+      return true;
+    }
+    if (at >= 2 * anchor_ && (last || (after < n && data[after] == 0)) &&
+        WideAt(data, n, at - 2 * anchor_, work) &&
+        SingleHitCounts(piece, at - 2 * anchor_, at - 2 * anchor_ + wide_.size(), work)) {
+      return true;
+    }
+  }
+  if (role & kAnchorsUtf8) {
+    const auto [first, stop] = utf8_anchor_range_[data[at]];
+    for (uint32_t k = first; k < stop; ++k) {
+      const Utf8Anchor anchor = utf8_anchors_[k];
+      size_t start = 0, finish = 0;
+      if (at >= anchor.offset &&
+          Utf8Around(piece, at - anchor.offset, anchor.element, start, finish, work) &&
+          (!utf8_has_stray_ || piece.Decidable(start, finish))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+template <typename Check>
+bool ContainedText::EachCandidate(const uint8_t* data, size_t n, Check check) const {
+  const auto plain = [&](size_t from, size_t to) {
+    for (const uint8_t* p = data + from; p < data + to; ++p) {
+      p = FindAnyOf(p, data + to, anchor_bytes_, anchor_role_);
+      if (p == data + to) break;
+      if (check(static_cast<size_t>(p - data))) return true;
+    }
+    return false;
+  };
+#if defined(__SSE2__)
+  if (!vector_scan_) return plain(0, n);
+  // Blocks of 32 positions whose filter bytes lie inside the piece; the
+  // positions before and after them are searched the plain way.
+  const std::ptrdiff_t pair = pair_distance_;
+  const size_t reach_back = pair < 0 ? static_cast<size_t>(-2 * pair) : 0;
+  const size_t reach_ahead = pair > 0 ? static_cast<size_t>(2 * pair) : 0;
+  if (n < reach_back + reach_ahead + 32) return plain(0, n);
+  const size_t last_block = n - reach_ahead - 32;
+  if (plain(0, reach_back)) return true;
+  const VectorFilter filter{FilterSet(single_anchor_set_.bytes.data(), single_anchor_set_.count),
+                            FilterSet(pair_set_.bytes.data(), pair_set_.count),
+                            FilterSet(utf8_anchor_set_.bytes.data(), utf8_anchor_set_.count), pair};
+  size_t at = reach_back;
+  if (FilterBlocksOf(filter, data, at, last_block, check)) return true;
+  return plain(at, n);
+#else
+  return plain(0, n);
+#endif
+}
+
 bool ContainedText::Found(const uint8_t* data, size_t n, bool at_file_start,
                           bool at_file_end) const {
   if (!Possible() || n == 0) return false;
   const Piece piece{data, n, at_file_start, at_file_end};
   const size_t allowance = kWorkPerByte * n + kWorkBase;
   size_t work = 0;
-  const size_t m = single_.size();
-  const uint8_t* end = data + n;
-  for (const uint8_t* p = data; p < end; ++p) {
-    p = FindAnyOf(p, end, anchor_bytes_, anchor_role_);
-    if (p == end) break;
-    const auto at = static_cast<size_t>(p - data);
-    const uint8_t role = anchor_role_[*p];
+  bool hit = false;
+  const bool stopped = EachCandidate(data, n, [&](size_t at) {
     ++work;
-    if (role & kAnchorsSingle) {
-      // Cheap looks first: the byte after the anchor in each form.
-      const size_t after = at + 1;
-      const bool last = anchor_ + 1 == m;
-      if (at >= anchor_ && (last || (after < n && Fold(data[after]) == single_[anchor_ + 1])) &&
-          SingleAt(data, n, at - anchor_, work) &&
-          SingleHitCounts(piece, at - anchor_, at - anchor_ + m, work)) {
-        return true;
-      }
-      if (at >= 2 * anchor_ && (last || (after < n && data[after] == 0)) &&
-          WideAt(data, n, at - 2 * anchor_, work) &&
-          SingleHitCounts(piece, at - 2 * anchor_, at - 2 * anchor_ + wide_.size(), work)) {
-        return true;
-      }
-    }
-    if (role & kAnchorsUtf8) {
-      const auto [first, stop] = utf8_anchor_range_[*p];
-      for (uint32_t k = first; k < stop; ++k) {
-        const Utf8Anchor anchor = utf8_anchors_[k];
-        size_t start = 0, finish = 0;
-        if (at >= anchor.offset &&
-            Utf8Around(piece, at - anchor.offset, anchor.element, start, finish, work) &&
-            (!utf8_has_stray_ || piece.Decidable(start, finish))) {
-          return true;
-        }
-      }
-    }
-    if (work > allowance) return FoundLinear(data, n, at_file_start, at_file_end);
-  }
-  return false;
+    hit = HitAt(piece, at, work);
+    return hit || work > allowance;
+  });
+  if (stopped && !hit) return FoundLinear(data, n, at_file_start, at_file_end);
+  return hit;
 }
 
 bool ContainedText::FoundLinear(const uint8_t* data, size_t n, bool at_file_start,

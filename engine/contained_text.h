@@ -14,8 +14,11 @@
 // All forms are found in one pass over the bytes: candidates for an anchor
 // byte of any form are found first, the forms are checked only there (the
 // UTF-8 form's anchor may stand anywhere inside a character's bytes). Where
-// the checks fail too often (crafted input), the piece is searched again by a
-// matcher that is linear in the worst case.
+// the vector unit allows, a candidate of the single-byte and two-byte forms
+// must also show the text's second rarest byte at its distance in one of the
+// two forms, all tested sixteen bytes at a time. Where the checks fail too
+// often (crafted input), the piece is searched again by a matcher that is
+// linear in the worst case.
 #pragma once
 
 #include <array>
@@ -79,6 +82,14 @@ class ContainedText {
   bool Utf8Around(const Piece& piece, size_t at, size_t element, size_t& start, size_t& end,
                   size_t& work) const;
   bool SingleHitCounts(const Piece& piece, size_t start, size_t end, size_t& work) const;
+  // Whether a form is found with its anchor byte at data[at].
+  bool HitAt(const Piece& piece, size_t at, size_t& work) const;
+  void PairSingle();
+  void PrepareVectorScan();
+  // Calls check(at) for each candidate position in rising order, until it
+  // returns true; whether one did.
+  template <typename Check>
+  bool EachCandidate(const uint8_t* data, size_t n, Check check) const;
   uint8_t Fold(uint8_t b) const { return case_sensitive_ ? b : lower_[b]; }
 
   bool case_sensitive_;
@@ -114,6 +125,20 @@ class ContainedText {
   std::vector<uint8_t> anchor_bytes_;
   std::array<std::pair<uint32_t, uint32_t>, 256> utf8_anchor_range_{};
   std::vector<Utf8Anchor> utf8_anchors_;
+  // The candidate filter of the vector scan: the bytes of the single-byte
+  // form's anchor, those of its second byte at pair_distance_ from the anchor
+  // (twice that in the two-byte form; 0: a text of one character, no
+  // second byte), and the UTF-8 form's anchors. A set of the single-byte
+  // form holds at most kSingleFilterBytes bytes, one of the UTF-8 form
+  // kFilterBytes; a larger one leaves the scan to the plain one.
+  static constexpr size_t kFilterBytes = 4, kSingleFilterBytes = 2;
+  struct ByteSet {
+    uint8_t count = 0;
+    std::array<uint8_t, kFilterBytes> bytes{};
+  };
+  bool vector_scan_ = false;
+  ByteSet single_anchor_set_, pair_set_, utf8_anchor_set_;
+  ptrdiff_t pair_distance_ = 0;
 };
 
 // A byte of the system's code page lower-cased through its character; a byte

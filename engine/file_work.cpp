@@ -49,8 +49,12 @@ void TestOpened(Result<std::unique_ptr<InputFile>> opened, const Text& path, con
     return;
   }
   // A stop during a long file leaves it unread: it is not listed, whatever
-  // TextExclude says, and no error line is written.
-  std::unique_ptr<InputFile> paced = sink.Pace(std::move(*opened), path);
+  // TextExclude says, and no error line is written. A file of at most the
+  // bytes read between two ticks is read to its end before a tick could
+  // come (its reads never pass its size), so it is read as it is.
+  const bool short_file = (*opened)->Size() <= PacedInputFile::kReadBetweenTicks;
+  std::unique_ptr<InputFile> paced =
+      short_file ? std::move(*opened) : sink.Pace(std::move(*opened), path);
   InputFile& file = *paced;
   const size_t carry_max = matcher.Carry();
   buffer.resize(carry_max + kChunk);

@@ -348,6 +348,38 @@ TEST(ContainedTextMatcher, AgreesWithAPlainSearchOnRandomBytes) {
         data += word.substr(from, to - from);
         if (random() % 2) data += bytes_pool[random() % bytes_pool.size()];
       }
+    } else if (round % 3 == 1 && round % 2 == 0) {
+      // Long data, where the scan tests many bytes at a time: a text of up to
+      // 40 characters planted in one of its forms (or one character off) at
+      // any place, the edges of the data and of the pieces included, amid
+      // bytes that repeat the text's own.
+      const size_t length = 1 + random() % 40;
+      const size_t letters = random() % 2 ? 4 : 8;  // ASCII only, or with ö, Ö, ß, €
+      for (size_t n = length; n > 0; --n) text += alphabet[random() % letters];
+      if (random() % 4 == 0) text[random() % length] = alphabet[random() % alphabet.size()];
+      std::string filler = Utf8Encode(text) + std::string(bytes_pool);
+      for (size_t n = random() % 400; n > 0; --n) data += filler[random() % filler.size()];
+      std::string planted;
+      for (char16_t c : text) {
+        if (random() % 2) c = random() % 2 ? LowerChar(c) : UpperChar(c);
+        const int b = SystemCodePage().ToByte(c);
+        switch (random() % 4) {
+          case 0:
+            planted += Utf8Encode(Text(1, c));
+            break;
+          case 1:
+            planted += static_cast<char>(b < 0 ? '?' : b);
+            break;
+          case 2:
+            planted += static_cast<char>(b < 0 ? '?' : b) + std::string(1, '\0');
+            break;
+          default:
+            planted += static_cast<char>(b < 0 ? '?' : b);
+            break;
+        }
+      }
+      if (random() % 3 == 0) planted[random() % planted.size()] ^= 1;
+      data.insert(random() % 2 ? random() % (data.size() + 1) : data.size(), planted);
     } else {
       for (size_t n = 1 + random() % 3; n > 0; --n) text += alphabet[random() % alphabet.size()];
       const size_t length = random() % (round % 4 == 0 ? 80 : 24);
@@ -357,7 +389,7 @@ TEST(ContainedTextMatcher, AgreesWithAPlainSearchOnRandomBytes) {
     ContainedText matcher(text, case_sensitive);
     bool expected = Reference(data, text, case_sensitive);
     found += expected;
-    Answers got = Ask(matcher, data, 1 + random() % 16);
+    Answers got = Ask(matcher, data, 1 + random() % (data.size() > 100 ? 200 : 16));
     ASSERT_TRUE(got.whole == expected && got.pieces == expected && got.linear == expected)
         << ::testing::PrintToString(Utf8Encode(text)) << " in " << ::testing::PrintToString(data)
         << (case_sensitive ? " case-sensitive" : " ignoring case") << ": whole " << got.whole
