@@ -354,8 +354,10 @@ TEST_F(FindCommand, ResultsAndErrorLinesKeepTheirOrderThroughOneFile) {
 TEST(FindInterrupted, EndsTheRunByTheSignalWithWhatWasFound) {
   for (int signal : {SIGINT, SIGTERM}) {
     SignalledRun run = RunAndSignal(
-        {QUORVEX_FIND, "--no-cap", "-r", "-v", "-t", "zzqqxxyy-nirgends", "/usr/share"},
-        {{100, signal}}, seconds(30));
+        // Every file of /usr is read, seconds of work on any machine: at the
+        // signal the run is well under way, however fast it goes.
+        {QUORVEX_FIND, "--no-cap", "-r", "-v", "-t", "zzqqxxyy-nirgends", "/usr"}, {{300, signal}},
+        seconds(30));
     ASSERT_TRUE(run.ended);
     ASSERT_TRUE(WIFSIGNALED(run.wait_status)) << run.err;
     EXPECT_EQ(WTERMSIG(run.wait_status), signal);
