@@ -399,7 +399,7 @@ TEST(FindInterrupted, StopsInsideOneLargeFile) {
 // terminal, as it does around any well-behaved program.
 TEST(FindInterrupted, ABashLoopStopsAtTheFirstCtrlC) {
   const std::string loop = "for i in 1 2 3; do " + Quote(QUORVEX_FIND) +
-                           " --no-cap -r -v -t zzqqxxyy-nirgends /usr/share >/dev/null 2>&1; "
+                           " --no-cap -r -v -t zzqqxxyy-nirgends /usr >/dev/null 2>&1; "
                            "echo \"Lauf $i zu Ende\"; done";
   SignalledRun run = RunOnTerminal({"/bin/bash", "-c", loop}, 80, {{500, "\x03"}}, seconds(30));
   ASSERT_TRUE(run.ended);
