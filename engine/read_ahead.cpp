@@ -94,9 +94,13 @@ std::shared_ptr<JobRing> SearchEngine::RingForRun(size_t text_length, const Text
   // ahead stay open for their jobs, and so do those read ahead of the walk
   // (with a second descriptor for the rest of a long one). Near the limit the
   // run stays on one thread, so that no open fails that would not fail there.
+  // The extra workers of the default count are counted alike, and left out
+  // where the descriptors would not do for them.
   const int spare = files->SpareDescriptors();
+  int extras = threads == 0 ? std::min(workers, kMaxWithExtras - workers) : 0;
+  if (spare < 4 * (workers + extras) + 64) extras = 0;
   if (spare < 4 * workers + 64) return nullptr;
-  const int budget = spare - 3 * workers - 32;
+  const int budget = spare - 3 * (workers + extras) - 32;
   listings_ahead_ = std::min(kMostListings, budget / 3);
   ListingsAhead::Bounds bounds;
   bounds.listings = names_only ? std::min(kMostNamesAhead, budget) : listings_ahead_;
@@ -118,12 +122,16 @@ std::shared_ptr<JobRing> SearchEngine::RingForRun(size_t text_length, const Text
   inputs.text_length = text_length;
   inputs.text_exclude = window_.IsChecked(CheckBox::kTextExclude);
   inputs.mask_exclude = window_.IsChecked(CheckBox::kMaskExclude);
-  if (!pool_ || pool_->size() != workers) {
+  if (!pool_ || pool_->size() != workers || pool_->extras() != extras) {
     pool_.reset();
-    pool_ = std::make_unique<WorkerPool>(workers);
+    pool_ = std::make_unique<WorkerPool>(workers, extras);
   }
   auto ring = std::make_shared<JobRing>(std::move(inputs));
   ring->ReadListingsAhead(std::move(ahead));
+  if (extras > 0) {
+    ring->JudgeReads();
+    if (extra_workers_from_start) ring->ReadsBlockFromStart();
+  }
   pool_->Attach(ring);
   return ring;
 }

@@ -54,6 +54,10 @@ class SearchEngine {
   // work of the files ahead runs on workers and the results, error lines and
   // status texts are exactly those of the run on one thread.
   int threads = 0;
+  // With the default count, as many extra workers again (at most
+  // kMaxWithExtras in all) join a run once its small files are found waiting
+  // on the disk. Tests set this to have them take part from the start.
+  bool extra_workers_from_start = false;
 
   // The directory search from wo, and on request every directory below it.
   void SucheDatein(const Text& wo);

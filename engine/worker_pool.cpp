@@ -1,6 +1,8 @@
 #include "engine/worker_pool.h"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 #include <mutex>
 
 #include "platform/processors.h"
@@ -48,6 +50,7 @@ class RecordingSink : public ReportSink {
     return false;
   }
   bool TakesContents(uint64_t size) override {
+    contents_size = size;
     if (size <= kLargeFile) return true;
     Drop();
     return false;
@@ -89,6 +92,10 @@ class RecordingSink : public ReportSink {
 
   FileJob& job_;
   std::atomic<size_t>& held_;
+
+ public:
+  // The size of the file whose contents were asked for, if any.
+  uint64_t contents_size = std::numeric_limits<uint64_t>::max();
 };
 
 }  // namespace
@@ -185,8 +192,12 @@ bool JobRing::RunNextJob(std::vector<uint8_t>& buffer, std::atomic<bool>& busy) 
       seq = head_.load();
       continue;
     }
-    RecordingSink sink(job, held);
-    RunJob(inputs_, job, buffer, sink);
+    if (judge_reads_ && !ReadsBlock()) {
+      RunTimed(job, buffer);
+    } else {
+      RecordingSink sink(job, held);
+      RunJob(inputs_, job, buffer, sink);
+    }
     busy.store(false);
     // The job is the engine's again from here: nothing of it is touched after.
     job.state.store(Tag(seq, kDone), std::memory_order_release);
@@ -195,11 +206,34 @@ bool JobRing::RunNextJob(std::vector<uint8_t>& buffer, std::atomic<bool>& busy) 
   }
 }
 
+void JobRing::RunTimed(FileJob& job, std::vector<uint8_t>& buffer) {
+  // A file this small is read in a few microseconds once its pages are
+  // cached: what takes longer waited on the disk.
+  constexpr uint64_t kSmallFile = 64 << 10;
+  RecordingSink sink(job, held);
+  const auto start = std::chrono::steady_clock::now();
+  RunJob(inputs_, job, buffer, sink);
+  if (job.archive || sink.contents_size > kSmallFile) return;
+  const auto took = std::chrono::steady_clock::now() - start;
+  const uint32_t timed = timed_.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (took < std::chrono::nanoseconds(kSlowNanoseconds)) return;
+  const uint32_t slow = slow_.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (slow >= kSlowToJudge && slow * kSlowShare >= timed) {
+    int not_yet = kNotYet;
+    reads_block_.compare_exchange_strong(not_yet, kReadsBlock);
+  }
+}
+
 struct WorkerPool::Shared {
   std::mutex mutex;
   std::shared_ptr<JobRing> ring;  // under mutex
   Doorbell batch;                 // rung when the engine's thread queued a batch
   std::atomic<int> idle{0};
+  // The extra workers' own: rung when the ring at hand was found waiting on
+  // reads, and from then on with every batch.
+  Doorbell extras;
+  std::atomic<int> idle_extras{0};
+  std::atomic<bool> extras_on{false};  // for the ring at hand
   std::atomic<bool> stopping{false};
   std::unique_ptr<std::atomic<bool>[]> busy;
 
@@ -207,13 +241,30 @@ struct WorkerPool::Shared {
     std::lock_guard<std::mutex> lock(mutex);
     return ring;
   }
+  // Wakes the sleeping workers, the extra ones too while they take part.
+  void RingIdle() {
+    if (idle.load() > 0) batch.Ring();
+    if (extras_on.load() && idle_extras.load() > 0) extras.Ring();
+  }
+  // A worker found the ring waiting on reads: the extra workers join it,
+  // unless another run has replaced it meanwhile.
+  void CallExtras(const JobRing* judged) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (ring.get() != judged) return;
+      extras_on.store(true);
+    }
+    extras.Ring();
+  }
 };
 
-WorkerPool::WorkerPool(int workers) : shared_(std::make_shared<Shared>()) {
-  shared_->busy.reset(new std::atomic<bool>[static_cast<size_t>(workers)]);
-  for (int i = 0; i < workers; ++i) {
+WorkerPool::WorkerPool(int workers, int extras)
+    : shared_(std::make_shared<Shared>()), extras_(extras) {
+  const int all = workers + extras;
+  shared_->busy.reset(new std::atomic<bool>[static_cast<size_t>(all)]);
+  for (int i = 0; i < all; ++i) {
     shared_->busy[static_cast<size_t>(i)].store(false);
-    threads_.emplace_back(Work, shared_, i);
+    threads_.emplace_back(i < workers ? Work : WorkExtra, shared_, i);
   }
 }
 
@@ -225,6 +276,7 @@ WorkerPool::~WorkerPool() {
   }
   shared_->stopping.store(true);
   shared_->batch.Ring();
+  shared_->extras.Ring();
   for (size_t i = 0; i < threads_.size(); ++i) {
     // Every ring has ended, so an idle worker starts nothing more and ends at
     // once; one still inside a file may be stuck there and is let go.
@@ -241,6 +293,7 @@ void WorkerPool::Attach(std::shared_ptr<JobRing> ring) {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     if (shared_->ring) shared_->ring->End();
     shared_->ring = std::move(ring);
+    shared_->extras_on.store(false);
   }
   shared_->batch.Ring();
 }
@@ -250,12 +303,10 @@ void WorkerPool::Detach() {
   if (!shared_->ring) return;
   shared_->ring->End();
   shared_->ring.reset();
+  shared_->extras_on.store(false);
 }
 
-void WorkerPool::Wake() {
-  if (shared_->idle.load() == 0) return;
-  shared_->batch.Ring();
-}
+void WorkerPool::Wake() { shared_->RingIdle(); }
 
 void WorkerPool::Work(const std::shared_ptr<Shared>& shared, int index) {
   std::atomic<bool>& busy = shared->busy[static_cast<size_t>(index)];
@@ -266,9 +317,10 @@ void WorkerPool::Work(const std::shared_ptr<Shared>& shared, int index) {
     std::shared_ptr<JobRing> ring = shared->Ring();
     if (ring && ring->RunNext(buffer, busy)) {
       do {
+        if (ring->TakeCallForExtras()) shared->CallExtras(ring.get());
         // A listing read brings listings to read: the idle workers too.
         const ListingsAhead* listings = ring->listings();
-        if (listings && listings->HasWork() && shared->idle.load() > 0) shared->batch.Ring();
+        if (listings && listings->HasWork()) shared->RingIdle();
       } while (ring->RunNext(buffer, busy));
       continue;
     }
@@ -287,6 +339,38 @@ void WorkerPool::Work(const std::shared_ptr<Shared>& shared, int index) {
     ring.reset();
     if (!work && !shared->stopping.load()) shared->batch.SleepWhile(seen);
     shared->idle.fetch_sub(1);
+  }
+}
+
+void WorkerPool::WorkExtra(const std::shared_ptr<Shared>& shared, int index) {
+  std::atomic<bool>& busy = shared->busy[static_cast<size_t>(index)];
+  std::vector<uint8_t> buffer;
+  for (;;) {
+    const uint32_t seen = shared->extras.Count();
+    if (shared->stopping.load()) return;
+    std::shared_ptr<JobRing> ring = shared->Ring();
+    if (ring && ring->ReadsBlock()) {
+      if (ring->RunNext(buffer, busy)) {
+        do {
+          const ListingsAhead* listings = ring->listings();
+          if (listings && listings->HasWork()) shared->RingIdle();
+        } while (ring->RunNext(buffer, busy));
+        continue;
+      }
+      bool more = false;
+      for (int spin = 0; spin < 32 && !more; ++spin) {
+        std::this_thread::yield();
+        more = ring->HasWork();
+      }
+      if (more) continue;
+    }
+    ring.reset();
+    shared->idle_extras.fetch_add(1);
+    ring = shared->Ring();
+    const bool work = ring && ring->ReadsBlock() && ring->HasWork();
+    ring.reset();
+    if (!work && !shared->stopping.load()) shared->extras.SleepWhile(seen);
+    shared->idle_extras.fetch_sub(1);
   }
 }
 

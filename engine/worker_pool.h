@@ -102,6 +102,11 @@ class JobRing {
     listings_ = std::move(listings);
   }
   ListingsAhead* listings() const { return listings_.get(); }
+  // Set before the ring is attached: the workers time the opens of small
+  // files to judge whether the run waits on reads (for a pool with extra
+  // workers), or the run is taken as waiting on reads from the start.
+  void JudgeReads() { judge_reads_ = true; }
+  void ReadsBlockFromStart() { reads_block_.store(kReadsBlock); }
 
   const RunInputs& inputs() const { return inputs_; }
   FileJob& Slot(uint32_t seq) { return slots_[seq % kSize]; }
@@ -124,6 +129,15 @@ class JobRing {
     return !Ended() && (Waiting() > 0 || (listings_ && listings_->HasWork()));
   }
 
+  // Whether the run was judged to wait on reads: the extra workers take part.
+  bool ReadsBlock() const { return reads_block_.load(std::memory_order_relaxed) != kNotYet; }
+  // True once, for the one worker that is to wake the extra workers.
+  bool TakeCallForExtras() {
+    int judged = kReadsBlock;
+    return reads_block_.load(std::memory_order_relaxed) == kReadsBlock &&
+           reads_block_.compare_exchange_strong(judged, kExtrasCalled);
+  }
+
   // A worker: runs the next queued job, or reads the next listing ahead;
   // false when there is neither. Listings go first when the walk is about to
   // wait for one.
@@ -136,6 +150,17 @@ class JobRing {
   enum : uint32_t { kQueued = 1, kRunning = 2, kDone = 3 };
   static uint32_t Tag(uint32_t seq, uint32_t phase) { return seq << 2 | phase; }
   bool RunNextJob(std::vector<uint8_t>& buffer, std::atomic<bool>& busy);
+  void RunTimed(FileJob& job, std::vector<uint8_t>& buffer);
+
+  enum : int { kNotYet, kReadsBlock, kExtrasCalled };
+  // A small file whose length query, open and reads took longer than this
+  // waited on the disk: with the pages cached they take a few microseconds,
+  // from an SSD a hundred and more.
+  static constexpr int64_t kSlowNanoseconds = 200'000;
+  // Slow files that judge a run, at least, and at least one in this many of
+  // the files timed (a worker put off by the scheduler makes a rare one).
+  static constexpr uint32_t kSlowToJudge = 8;
+  static constexpr uint32_t kSlowShare = 4;
 
   const RunInputs inputs_;
   std::unique_ptr<FileJob[]> slots_{new FileJob[kSize]};
@@ -143,19 +168,27 @@ class JobRing {
   std::atomic<uint32_t> tail_{0};  // one past the last queued
   std::atomic<bool> ended_{false};
   std::shared_ptr<ListingsAhead> listings_;
+  bool judge_reads_ = false;
+  std::atomic<int> reads_block_{kNotYet};
+  std::atomic<uint32_t> timed_{0};
+  std::atomic<uint32_t> slow_{0};
 };
 
 // The workers, which live as long as the engine. Each sleeps until the engine
 // queues a batch; a worker busy in a file when the pool ends is let go rather
-// than waited for, so a hung file system never holds the program.
+// than waited for, so a hung file system never holds the program. The extra
+// workers sleep apart and take part only in a run whose ring was judged to
+// wait on reads (JobRing::ReadsBlock): with a cold page cache the search is
+// bound by the reads in flight, with a warm one more threads than cores cost.
 class WorkerPool {
  public:
-  explicit WorkerPool(int workers);
+  explicit WorkerPool(int workers, int extras = 0);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  int size() const { return static_cast<int>(threads_.size()); }
+  int size() const { return static_cast<int>(threads_.size()) - extras_; }
+  int extras() const { return extras_; }
   // The ring of the run at hand; the one before it ends.
   void Attach(std::shared_ptr<JobRing> ring);
   // Ends the ring at hand, if any, and lets the workers go idle.
@@ -166,8 +199,10 @@ class WorkerPool {
  private:
   struct Shared;
   static void Work(const std::shared_ptr<Shared>& shared, int index);
+  static void WorkExtra(const std::shared_ptr<Shared>& shared, int index);
 
   std::shared_ptr<Shared> shared_;
+  int extras_ = 0;
   std::vector<std::thread> threads_;
 };
 
@@ -178,5 +213,7 @@ class WorkerPool {
 // nothing over 12.
 inline constexpr int kMaxDefaultThreads = 12;
 int DefaultThreads();
+// Workers and extra workers of the default count together, at most.
+inline constexpr int kMaxWithExtras = 24;
 
 }  // namespace quorvex

@@ -12,7 +12,10 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <thread>
 
+#include "engine/worker_pool.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/forwarding_file_system.h"
 #include "tests/support/platform_skips.h"
@@ -171,6 +174,17 @@ TEST_F(Threads, EveryOptionSetGivesTheSameOutcome) {
       EXPECT_EQ(Run(o, threads), one)
           << Utf8Encode(o.mask) << " " << Utf8Encode(o.text) << " on " << threads << " threads";
     }
+  }
+}
+
+// The default count with its extra workers taking part from the first job.
+TEST_F(Threads, TheExtraWorkersGiveTheSameOutcome) {
+  MakeCorpus();
+  for (const Options& o : kOptionSets) {
+    const Outcome one = Run(o, 1);
+    engine.extra_workers_from_start = true;
+    EXPECT_EQ(Run(o, 0), one) << Utf8Encode(o.mask) << " " << Utf8Encode(o.text);
+    engine.extra_workers_from_start = false;
   }
 }
 
@@ -466,6 +480,41 @@ TEST_F(Threads, AWorkerHangingInAListingAheadHoldsNeitherAStoppedRunNorTheEnd) {
   }
   EXPECT_GE(results[0].size(), 250u);
   EXPECT_EQ(results[1], results[0]);
+}
+
+// Opens that wait as on a cold disk: the workers find the run waiting on
+// reads and the extra workers join it, with the outcome of one thread.
+TEST_F(Threads, OpensThatWaitOnTheDiskBringTheExtraWorkersIn) {
+  if (DefaultThreads() < 2) GTEST_SKIP() << "one processor: no workers";
+  for (int i = 0; i < 600; ++i) {
+    tree.Write("d" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt",
+               i % 4 == 0 ? "Zauberwort" : "nichts");
+  }
+  std::mutex mutex;
+  std::set<std::thread::id> opening;
+  HookedFileSystem hooked(real_fs);
+  hooked.SetHooks(nullptr, [&](const Text&) {
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    std::lock_guard<std::mutex> lock(mutex);
+    opening.insert(std::this_thread::get_id());
+  });
+  std::vector<Text> results[2];
+  for (int threads : {1, 0}) {
+    HeadlessWindow own;
+    SearchEngine engine_on_it(own, hooked);
+    engine_on_it.threads = threads;
+    own.mask = u"*";
+    own.SetCheck(CheckBox::kRekursiv, kChecked);
+    PrepareSearchText(u"Zauberwort", true, engine_on_it.SearchText, engine_on_it.SearchTextWide);
+    engine_on_it.StopFlag = 0;
+    own.results_enabled = true;
+    engine_on_it.SucheDatein(D(""));
+    results[threads == 1 ? 0 : 1] = own.list3;
+  }
+  EXPECT_EQ(results[0].size(), 150u);
+  EXPECT_EQ(results[1], results[0]);
+  // The engine's thread and the regular workers, and extra ones.
+  EXPECT_GT(opening.size(), static_cast<size_t>(DefaultThreads()) + 1);
 }
 
 #if !defined(_WIN32)

@@ -210,19 +210,22 @@ TEST_F(FindOnThreads, ALowLimitOfOpenFilesGivesTheSameBytesAndStatus) {
     for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
              {"-r", "-z", "-t", "Zauberwort"}, {"-r", "-m", "*"}}) {
       std::vector<BoundedRun> runs;
-      for (const char* threads : {"1", "8"}) {
+      // Eight workers, and the default count with its extra workers.
+      for (const char* threads : {"1", "8", ""}) {
         std::vector<std::string> args{
-            "-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"", QUORVEX_FIND,
-            "-j", threads};
+            "-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"", QUORVEX_FIND};
+        if (*threads != 0) args.insert(args.end(), {"-j", threads});
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(tree.root());
         runs.push_back(RunProgramWithin(60s, "/bin/sh", args));
         ASSERT_TRUE(runs.back().ended);
       }
       refused |= runs[0].err.find("\tZu viele Dateien") != std::string::npos;
-      EXPECT_EQ(runs[1].exit_status, runs[0].exit_status) << "limit " << limit << " " << options[1];
-      EXPECT_EQ(runs[1].out, runs[0].out) << "limit " << limit << " " << options[1];
-      EXPECT_EQ(runs[1].err, runs[0].err) << "limit " << limit << " " << options[1];
+      for (size_t k = 1; k < runs.size(); ++k) {
+        EXPECT_EQ(runs[k].exit_status, runs[0].exit_status) << "limit " << limit << " run " << k;
+        EXPECT_EQ(runs[k].out, runs[0].out) << "limit " << limit << " run " << k;
+        EXPECT_EQ(runs[k].err, runs[0].err) << "limit " << limit << " run " << k;
+      }
     }
   }
   if (expect_refused) {
