@@ -154,13 +154,14 @@ class JobRing {
 
   enum : int { kNotYet, kReadsBlock, kExtrasCalled };
   // A small file whose length query, open and reads took longer than this
-  // waited on the disk: with the pages cached they take a few microseconds,
-  // from an SSD a hundred and more.
-  static constexpr int64_t kSlowNanoseconds = 200'000;
+  // waited on the disk. Measured on /usr/include on 2 cores: with the pages
+  // cached half the files take 12 µs and one in a hundred 50; with none
+  // cached, on a fast SSD, one in ten 62 µs and half 71.
+  static constexpr int64_t kSlowNanoseconds = 50'000;
   // Slow files that judge a run, at least, and at least one in this many of
   // the files timed (a worker put off by the scheduler makes a rare one).
-  static constexpr uint32_t kSlowToJudge = 8;
-  static constexpr uint32_t kSlowShare = 4;
+  static constexpr uint32_t kSlowToJudge = 16;
+  static constexpr uint32_t kSlowShare = 2;
 
   const RunInputs inputs_;
   std::unique_ptr<FileJob[]> slots_{new FileJob[kSize]};
