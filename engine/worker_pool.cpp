@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "platform/processors.h"
 
@@ -234,6 +235,11 @@ struct WorkerPool::Shared {
   Doorbell extras;
   std::atomic<int> idle_extras{0};
   std::atomic<bool> extras_on{false};  // for the ring at hand
+  int first_extra = 0;                 // the index of the first extra worker
+  int extras_count = 0;
+  bool extras_started = false;                             // under mutex
+  bool extras_taken = false;                               // under mutex: by the pool's end
+  std::vector<std::pair<int, std::thread>> extra_threads;  // under mutex
   std::atomic<bool> stopping{false};
   std::unique_ptr<std::atomic<bool>[]> busy;
 
@@ -247,25 +253,42 @@ struct WorkerPool::Shared {
     if (extras_on.load() && idle_extras.load() > 0) extras.Ring();
   }
   // A worker found the ring waiting on reads: the extra workers join it,
-  // unless another run has replaced it meanwhile.
-  void CallExtras(const JobRing* judged) {
+  // unless another run has replaced it meanwhile. They are started then, the
+  // first time, so that a run that never waits on the disk does not pay for
+  // their start.
+  static void CallExtras(const std::shared_ptr<Shared>& shared, const JobRing* judged) {
+    bool start = false;
     {
-      std::lock_guard<std::mutex> lock(mutex);
-      if (ring.get() != judged) return;
-      extras_on.store(true);
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      if (shared->ring.get() != judged || shared->stopping.load()) return;
+      shared->extras_on.store(true);
+      start = !shared->extras_started;
+      shared->extras_started = true;
     }
-    extras.Ring();
+    shared->extras.Ring();
+    if (!start) return;
+    for (int i = 0; i < shared->extras_count; ++i) {
+      const int index = shared->first_extra + i;
+      std::thread thread(WorkExtra, shared, index);
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      // The pool has ended meanwhile: the worker sees it and ends on its own.
+      if (shared->extras_taken) {
+        thread.detach();
+      } else {
+        shared->extra_threads.emplace_back(index, std::move(thread));
+      }
+    }
   }
 };
 
 WorkerPool::WorkerPool(int workers, int extras)
-    : shared_(std::make_shared<Shared>()), extras_(extras) {
+    : shared_(std::make_shared<Shared>()), workers_(workers), extras_(extras) {
   const int all = workers + extras;
   shared_->busy.reset(new std::atomic<bool>[static_cast<size_t>(all)]);
-  for (int i = 0; i < all; ++i) {
-    shared_->busy[static_cast<size_t>(i)].store(false);
-    threads_.emplace_back(i < workers ? Work : WorkExtra, shared_, i);
-  }
+  for (int i = 0; i < all; ++i) shared_->busy[static_cast<size_t>(i)].store(false);
+  shared_->first_extra = workers;
+  shared_->extras_count = extras;
+  for (int i = 0; i < workers; ++i) threads_.emplace_back(Work, shared_, i);
 }
 
 WorkerPool::~WorkerPool() {
@@ -277,13 +300,20 @@ WorkerPool::~WorkerPool() {
   shared_->stopping.store(true);
   shared_->batch.Ring();
   shared_->extras.Ring();
-  for (size_t i = 0; i < threads_.size(); ++i) {
+  std::vector<std::pair<int, std::thread>> threads;
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->extras_taken = true;
+    threads = std::move(shared_->extra_threads);
+  }
+  for (size_t i = 0; i < threads_.size(); ++i) threads.emplace_back(i, std::move(threads_[i]));
+  for (auto& [index, thread] : threads) {
     // Every ring has ended, so an idle worker starts nothing more and ends at
     // once; one still inside a file may be stuck there and is let go.
-    if (shared_->busy[i].load()) {
-      threads_[i].detach();
+    if (shared_->busy[static_cast<size_t>(index)].load()) {
+      thread.detach();
     } else {
-      threads_[i].join();
+      thread.join();
     }
   }
 }
@@ -317,7 +347,7 @@ void WorkerPool::Work(const std::shared_ptr<Shared>& shared, int index) {
     std::shared_ptr<JobRing> ring = shared->Ring();
     if (ring && ring->RunNext(buffer, busy)) {
       do {
-        if (ring->TakeCallForExtras()) shared->CallExtras(ring.get());
+        if (ring->TakeCallForExtras()) Shared::CallExtras(shared, ring.get());
         // A listing read brings listings to read: the idle workers too.
         const ListingsAhead* listings = ring->listings();
         if (listings && listings->HasWork()) shared->RingIdle();

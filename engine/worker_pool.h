@@ -188,7 +188,7 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  int size() const { return static_cast<int>(threads_.size()) - extras_; }
+  int size() const { return workers_; }
   int extras() const { return extras_; }
   // The ring of the run at hand; the one before it ends.
   void Attach(std::shared_ptr<JobRing> ring);
@@ -203,7 +203,8 @@ class WorkerPool {
   static void WorkExtra(const std::shared_ptr<Shared>& shared, int index);
 
   std::shared_ptr<Shared> shared_;
-  int extras_ = 0;
+  int workers_ = 0;
+  int extras_ = 0;  // started when a run first waits on reads
   std::vector<std::thread> threads_;
 };
 
