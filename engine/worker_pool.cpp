@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
 #include "platform/processors.h"
@@ -269,7 +270,12 @@ struct WorkerPool::Shared {
     if (!start) return;
     for (int i = 0; i < shared->extras_count; ++i) {
       const int index = shared->first_extra + i;
-      std::thread thread(WorkExtra, shared, index);
+      std::thread thread;
+      try {
+        thread = std::thread(WorkExtra, shared, index);
+      } catch (const std::system_error&) {
+        return;  // no more threads to be had: the run goes on with those it has
+      }
       std::lock_guard<std::mutex> lock(shared->mutex);
       // The pool has ended meanwhile: the worker sees it and ends on its own.
       if (shared->extras_taken) {
