@@ -213,9 +213,11 @@ void JobRing::RunTimed(FileJob& job, std::vector<uint8_t>& buffer) {
   // cached: what takes longer waited on the disk.
   constexpr uint64_t kSmallFile = 64 << 10;
   RecordingSink sink(job, held);
+  // A worker's first file also waits for its buffer's pages.
+  const bool first = buffer.capacity() == 0;
   const auto start = std::chrono::steady_clock::now();
   RunJob(inputs_, job, buffer, sink);
-  if (job.archive || sink.contents_size > kSmallFile) return;
+  if (first || job.archive || sink.contents_size > kSmallFile) return;
   const auto took = std::chrono::steady_clock::now() - start;
   const uint32_t timed = timed_.fetch_add(1, std::memory_order_relaxed) + 1;
   if (took < std::chrono::nanoseconds(kSlowNanoseconds)) return;
