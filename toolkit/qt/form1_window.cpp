@@ -221,9 +221,7 @@ void Form1Window::MoveTo(int left, int top) { move(left, top); }
 void Form1Window::LetEventsRun() {
   // A pass inside this one (a run started from its events) holds for itself.
   const int outer_hold_level = hold_level_;
-  hold_level_ = since_paint_.isValid() && since_paint_.elapsed() < kFrameMs
-                    ? QThread::currentThread()->loopLevel()
-                    : -1;
+  hold_level_ = QThread::currentThread()->loopLevel();
   QCoreApplication::processEvents();
   hold_level_ = outer_hold_level;
   if (paint_held_) {
@@ -239,7 +237,8 @@ void Form1Window::LetEventsRun() {
 // opened from the pass (a message box) draws as always.
 bool Form1Window::event(QEvent* event) {
   if (event->type() == QEvent::UpdateRequest) {
-    if (hold_level_ >= 0 && QThread::currentThread()->loopLevel() == hold_level_) {
+    if (hold_level_ == QThread::currentThread()->loopLevel() && since_paint_.isValid() &&
+        since_paint_.elapsed() < kFrameMs) {
       paint_held_ = true;
       return true;
     }

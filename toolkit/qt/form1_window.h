@@ -86,7 +86,7 @@ class Form1Window : public QWidget, public WindowFrame {
   std::unique_ptr<Form1> logic_;
   static constexpr qint64 kFrameMs = 16;
   QElapsedTimer since_paint_;  // the window's last repaint
-  // The event-loop level at which LetEventsRun holds repaints, -1 for none.
+  // The event-loop level of the pass LetEventsRun runs, -1 outside one.
   int hold_level_ = -1;
   bool paint_held_ = false;  // a repaint was held by this pass
 };
