@@ -218,7 +218,9 @@ void Form1Window::OuterSize(int& width, int& height) const {
 
 void Form1Window::MoveTo(int left, int top) { move(left, top); }
 
-void Form1Window::LetEventsRun() {
+void Form1Window::LetEventsRun() { QCoreApplication::processEvents(); }
+
+void Form1Window::LetEventsRunBetweenEntries() {
   // A pass inside this one (a run started from its events) holds for itself.
   const int outer_hold_level = hold_level_;
   hold_level_ = QThread::currentThread()->loopLevel();

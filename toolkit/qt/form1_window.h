@@ -65,11 +65,12 @@ class Form1Window : public QWidget, public WindowFrame {
   void OuterSize(int& width, int& height) const override;
   void MoveTo(int left, int top) override;
   void Show() override;
+  void LetEventsRun() override;
   // Runs the pending events. A search does this every few hundred entries,
   // often thousands of times a second; a repaint of the window asked for
   // within a frame of the last one is not drawn there but stays pending, so
   // the next pass (or the event loop once the run is over) draws it.
-  void LetEventsRun() override;
+  void LetEventsRunBetweenEntries() override;
   void Beep() override;
 
  protected:
@@ -86,7 +87,7 @@ class Form1Window : public QWidget, public WindowFrame {
   std::unique_ptr<Form1> logic_;
   static constexpr qint64 kFrameMs = 16;
   QElapsedTimer since_paint_;  // the window's last repaint
-  // The event-loop level of the pass LetEventsRun runs, -1 outside one.
+  // The event-loop level of the pass between entries, -1 outside one.
   int hold_level_ = -1;
   bool paint_held_ = false;  // a repaint was held by this pass
 };
