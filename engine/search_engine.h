@@ -95,7 +95,7 @@ class SearchEngine {
       return true;
     }
     window_.SetStatus(make_text());
-    window_.LetEventsRun();
+    window_.LetEventsRunBetweenEntries();
     p.counter = 0;
     return p.run == runs_started_;
   }

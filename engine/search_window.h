@@ -49,6 +49,10 @@ class SearchWindow {
   virtual void SetStatus(const Text& text) = 0;
   // The handlers of the user's input run inside this call.
   virtual void LetEventsRun() = 0;
+  // The same, at the walk's ProgressTick, which comes every few hundred
+  // entries and so often many times within a frame: the window may leave
+  // the drawing of what changed to a later pass.
+  virtual void LetEventsRunBetweenEntries() { LetEventsRun(); }
   virtual void Beep() = 0;
 
   bool IsChecked(CheckBox box) { return CheckValue(box) != kUnchecked; }

@@ -202,6 +202,9 @@ class WindowFrame {
   // Lets pending events run, the user's input among them; their handlers
   // run inside this call.
   virtual void LetEventsRun() = 0;
+  // The same between the entries of a search, passes that may come many
+  // times within a frame: what changed may be drawn at a later pass.
+  virtual void LetEventsRunBetweenEntries() { LetEventsRun(); }
   virtual void Beep() = 0;
 };
 

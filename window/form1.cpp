@@ -163,6 +163,8 @@ void Form1::SetStatus(const Text& text) { ui_.Status->SetText(text); }
 
 void Form1::LetEventsRun() { frame_.LetEventsRun(); }
 
+void Form1::LetEventsRunBetweenEntries() { frame_.LetEventsRunBetweenEntries(); }
+
 void Form1::Beep() { frame_.Beep(); }
 
 Text Form1::VerzText() const { return ui_.Verz->GetText(); }

@@ -144,6 +144,7 @@ class Form1 : public SearchWindow {
   void SetResultsEnabled(bool enabled) override;
   void SetStatus(const Text& text) override;
   void LetEventsRun() override;
+  void LetEventsRunBetweenEntries() override;
   void Beep() override;
 
  private:

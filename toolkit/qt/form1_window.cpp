@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
 
 #include "toolkit/qt/desktop_open.h"
 #include "toolkit/qt/frame_centring.h"
@@ -218,6 +219,35 @@ void Form1Window::OuterSize(int& width, int& height) const {
 void Form1Window::MoveTo(int left, int top) { move(left, top); }
 
 void Form1Window::LetEventsRun() { QCoreApplication::processEvents(); }
+
+void Form1Window::LetEventsRunBetweenEntries() {
+  // A pass inside this one (a run started from its events) holds for itself.
+  const int outer_hold_level = hold_level_;
+  hold_level_ = QThread::currentThread()->loopLevel();
+  QCoreApplication::processEvents();
+  hold_level_ = outer_hold_level;
+  if (paint_held_) {
+    paint_held_ = false;
+    // The repaint it stands for is still to be done; the window asks for
+    // none while one is outstanding.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+  }
+}
+
+// Every repaint of the window's widgets is one update request to the
+// window, which draws all that changed since the last one. An event loop
+// opened from the pass (a message box) draws as always.
+bool Form1Window::event(QEvent* event) {
+  if (event->type() == QEvent::UpdateRequest) {
+    if (hold_level_ == QThread::currentThread()->loopLevel() && since_paint_.isValid() &&
+        since_paint_.elapsed() < kFrameMs) {
+      paint_held_ = true;
+      return true;
+    }
+    since_paint_.start();
+  }
+  return QWidget::event(event);
+}
 
 void Form1Window::Beep() { QApplication::beep(); }
 

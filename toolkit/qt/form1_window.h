@@ -3,6 +3,7 @@
 // the window's frame (its place, the event loop, the beep, the close box).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -65,10 +66,16 @@ class Form1Window : public QWidget, public WindowFrame {
   void MoveTo(int left, int top) override;
   void Show() override;
   void LetEventsRun() override;
+  // Runs the pending events. A search does this every few hundred entries,
+  // often thousands of times a second; a repaint of the window asked for
+  // within a frame of the last one is not drawn there but stays pending, so
+  // the next pass (or the event loop once the run is over) draws it.
+  void LetEventsRunBetweenEntries() override;
   void Beep() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void BindWidgets();
@@ -78,6 +85,11 @@ class Form1Window : public QWidget, public WindowFrame {
   QtForm1Widgets widgets_{};
   std::unique_ptr<Adapters> adapters_;
   std::unique_ptr<Form1> logic_;
+  static constexpr qint64 kFrameMs = 16;
+  QElapsedTimer since_paint_;  // the window's last repaint
+  // The event-loop level of the pass between entries, -1 outside one.
+  int hold_level_ = -1;
+  bool paint_held_ = false;  // a repaint was held by this pass
 };
 
 // Makes the widgets of the window's table as children of window, sized for

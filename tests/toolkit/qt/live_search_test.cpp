@@ -2,6 +2,7 @@
 // and the copy go through Qt's own events between the search's passes, and
 // the list's view catches up with the items made current.
 #include <QClipboard>
+#include <algorithm>
 
 #include "tests/toolkit/qt/window_fixture.h"
 
@@ -59,6 +60,48 @@ TEST_F(LiveSearchTest, AutoTrackBringsTheLastItemIntoViewAfterShortAndLongRuns) 
     EXPECT_EQ(list.CurrentRow(), files - 1) << files;
     EXPECT_TRUE(list.viewport()->rect().contains(last))
         << files << " files: row at " << last.y() << ", viewport " << list.viewport()->height();
+  }
+}
+
+// The status line as drawn: its text at each paint.
+class PaintedTexts : public QObject {
+ public:
+  explicit PaintedTexts(QLabel& label) : label_(label) { label.installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &label_ && event->type() == QEvent::Paint) texts.push_back(T(label_.text()));
+    return false;
+  }
+  std::vector<Text> texts;
+
+ private:
+  QLabel& label_;
+};
+
+// Passes of pending events a frame or more apart draw what they show there;
+// passes close together may leave the drawing to a later one. Once the run
+// is over, the event loop draws the final status.
+TEST_F(LiveSearchTest, TheStatusLineIsDrawnAtSlowPassesAndWithTheFinalStatus) {
+  MakeManyFiles(1200);
+  for (const int pause_ms : {0, 20}) {
+    PaintedTexts painted(*ui().Status);
+    std::vector<Text> at_passes;
+    {
+      EachEventPass pass([&] {
+        at_passes.push_back(StatusText());
+        QTest::qSleep(pause_ms);
+      });
+      Search(Many(), u"*");
+    }
+    const std::vector<Text> during = painted.texts;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ui().List3->Count(), 1200) << pause_ms;
+    ASSERT_FALSE(painted.texts.empty()) << pause_ms;
+    EXPECT_EQ(painted.texts.back(), StatusText()) << pause_ms;
+    if (pause_ms == 0) continue;
+    for (const Text& shown : at_passes) {
+      EXPECT_NE(std::find(during.begin(), during.end(), shown), during.end())
+          << Q(shown).toStdString() << " not drawn at its pass";
+    }
   }
 }
 
