@@ -493,8 +493,10 @@ TEST_F(Threads, OpensThatWaitOnTheDiskBringTheExtraWorkersIn) {
   std::mutex mutex;
   std::set<std::thread::id> opening;
   HookedFileSystem hooked(real_fs);
+  // A millisecond each, so that the run lasts long enough for every worker
+  // to be woken and to take files even on a machine busy with other tests.
   hooked.SetHooks(nullptr, [&](const Text&) {
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::lock_guard<std::mutex> lock(mutex);
     opening.insert(std::this_thread::get_id());
   });
