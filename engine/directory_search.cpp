@@ -55,7 +55,7 @@ void SearchEngine::VisitEntry(const Text& directory, const CompiledMask* compile
   LowerInPlace(s.lower_name);
   const bool matches = compiled && compiled->Matches(s.lower_name);
   if (Selected(matches, window_.IsChecked(CheckBox::kMaskExclude))) {
-    HitStep(JoinPath(s.full_path, directory, entry.name), text_length, false);
+    HitStep(JoinPath(s.full_path, directory, entry.name), text_length, false, entry.regular);
   }
   if (window_.IsChecked(CheckBox::kMaskInZip) && EndsWithZip(entry.name)) {
     ListZipEntries(JoinPath(s.full_path, directory, entry.name));

@@ -18,8 +18,8 @@ constexpr size_t kChunk = 65526;
 // A file at least as long as the text is searched; a shorter one cannot
 // contain it, is never opened, and is listed only when the test is inverted.
 void TestFile(FileAccess& files, const Text& path, const FileTests& tests,
-              std::vector<uint8_t>& buffer, ReportSink& sink) {
-  LengthAndOpen looked = files.LengthThenOpen(path, tests.text_length);
+              std::vector<uint8_t>& buffer, ReportSink& sink, bool listed_regular) {
+  LengthAndOpen looked = files.LengthThenOpen(path, tests.text_length, listed_regular);
   const Result<uint64_t>& length = looked.length;
   if (!length) {
     if (!length.not_regular()) sink.Failed(path, length.error());

@@ -24,7 +24,8 @@ class FileAccess {
   virtual ~FileAccess() = default;
   virtual Result<uint64_t> FileLength(const Text& path) = 0;
   virtual Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) = 0;
-  virtual LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from) = 0;
+  virtual LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from,
+                                       bool listed_regular) = 0;
 };
 
 // Receives what the work found: an item to list, or an error for a path.
@@ -65,9 +66,10 @@ struct FileTests {
 };
 
 // The hit step of a selected file with a search text: its length, then its
-// contents when it is at least as long as the text.
+// contents when it is at least as long as the text. listed_regular: the hint
+// of the listing the file was found in (DirEntry::regular).
 void TestFile(FileAccess& files, const Text& path, const FileTests& tests,
-              std::vector<uint8_t>& buffer, ReportSink& sink);
+              std::vector<uint8_t>& buffer, ReportSink& sink, bool listed_regular);
 
 // The contained-text test of one file (SucheDrinnen).
 void TestContents(FileAccess& files, const Text& path, const FileTests& tests,

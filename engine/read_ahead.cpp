@@ -56,7 +56,7 @@ class AheadQueue {
 
   void Add(Text path, Ahead::What what) { entries_.push_back(Ahead{std::move(path), what, 0}); }
   void AddJob(Text path, std::shared_ptr<DirectoryHold> in, bool list_first, bool test,
-              bool archive) {
+              bool archive, bool listed_regular) {
     const uint32_t seq = next_job_++;
     FileJob& job = ring_.Slot(seq);
     job.path = path;
@@ -64,6 +64,7 @@ class AheadQueue {
     job.list_first = list_first;
     job.test = test;
     job.archive = archive;
+    job.listed_regular = listed_regular;
     ring_.Queue(seq);
     entries_.push_back(Ahead{std::move(path), Ahead::kJob, seq});
   }
@@ -292,7 +293,7 @@ class AheadWalk {
     const bool test = selected && text_length_ > 0;
     const bool list_first = selected && text_length_ == 0;
     if (test || archive) {
-      queue.AddJob(std::move(path), hold_, list_first, test, archive);
+      queue.AddJob(std::move(path), hold_, list_first, test, archive, entry_.regular);
     } else {
       queue.Add(std::move(path), list_first ? Ahead::kListed : Ahead::kPassed);
     }
@@ -353,7 +354,7 @@ void SearchEngine::NarrowAhead(JobRing& ring, size_t text_length, Progress& prog
       // An archive entry names no file on disk: it is kept by its name alone.
       queue.Add(std::move(item), Ahead::kListed);
     } else {
-      queue.AddJob(std::move(item), nullptr, false, text_length > 0, false);
+      queue.AddJob(std::move(item), nullptr, false, text_length > 0, false, false);
     }
     return true;
   };

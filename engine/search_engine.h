@@ -115,7 +115,9 @@ class SearchEngine {
   bool NoResults();
   void TranslateErrOnce(const Text& path, int el);
   void CapCheck();
-  void HitStep(const Text& path, size_t text_length, bool is_archive_entry);
+  // listed_regular: the hint of the listing the file was found in.
+  void HitStep(const Text& path, size_t text_length, bool is_archive_entry,
+               bool listed_regular = false);
   // The one-thread walk's steps and the buffers they reuse from entry to
   // entry.
   struct WalkScratch {
@@ -179,8 +181,9 @@ class SearchEngine {
     Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override {
       return fs_.OpenRead(path);
     }
-    LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from) override {
-      return fs_.LengthThenOpen(path, open_from);
+    LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from,
+                                 bool listed_regular) override {
+      return fs_.LengthThenOpen(path, open_from, listed_regular);
     }
 
    private:

@@ -93,7 +93,8 @@ const ContainedText& SearchEngine::MatcherForSearchText() {
 
 // The hit step of a selected file: with a search text, the file's length and
 // contents decide (TestFile); without one the file is listed.
-void SearchEngine::HitStep(const Text& path, size_t text_length, bool is_archive_entry) {
+void SearchEngine::HitStep(const Text& path, size_t text_length, bool is_archive_entry,
+                           bool listed_regular) {
   if (text_length == 0 || is_archive_entry) {
     AppendResult(path);
     return;
@@ -104,7 +105,7 @@ void SearchEngine::HitStep(const Text& path, size_t text_length, bool is_archive
   tests.text_exclude = window_.IsChecked(CheckBox::kTextExclude);
   DiskAccess disk(fs_);
   Reporter reporter(*this);
-  TestFile(disk, path, tests, read_buffer_, reporter);
+  TestFile(disk, path, tests, read_buffer_, reporter, listed_regular);
 }
 
 }  // namespace quorvex

@@ -21,8 +21,8 @@ class ConcurrentAccess : public FileAccess {
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override {
     return files_.OpenRead(path, in_);
   }
-  LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from) override {
-    return files_.LengthThenOpen(path, open_from, in_);
+  LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from, bool listed_regular) override {
+    return files_.LengthThenOpen(path, open_from, in_, listed_regular);
   }
 
  private:
@@ -127,7 +127,7 @@ void RunJob(const RunInputs& inputs, const FileJob& job, std::vector<uint8_t>& b
   ConcurrentAccess access(*inputs.files, job.in.get());
   const FileTests tests = inputs.Tests();
   if (job.list_first) sink.Listed(job.path);
-  if (job.test) TestFile(access, job.path, tests, buffer, sink);
+  if (job.test) TestFile(access, job.path, tests, buffer, sink, job.listed_regular);
   if (job.archive) ListArchive(access, job.path, tests, sink);
 }
 

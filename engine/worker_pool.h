@@ -63,6 +63,7 @@ struct FileJob {
   bool list_first = false;            // listed by its name before the archive step
   bool test = false;                  // the hit step with a search text
   bool archive = false;               // the archive step
+  bool listed_regular = false;        // the listing's hint, DirEntry::regular
   // Set by whoever runs it.
   std::vector<FileReport> reports;
   size_t held = 0;    // bytes of reports, counted in JobRing::held

@@ -25,6 +25,9 @@ enum class EntryKind : uint8_t {
 struct DirEntry {
   Text name;  // as the listing gives it, "." and ".." included
   EntryKind kind = EntryKind::kFile;
+  // The listing itself saw a regular file (not a link, a device or a FIFO):
+  // a hint that lets its open come before the look at its type.
+  bool regular = false;
 };
 
 class DirListing {
@@ -84,8 +87,10 @@ class ConcurrentFiles {
   virtual Result<std::unique_ptr<InputFile>> OpenRead(const Text& path,
                                                       const DirectoryHold* in) = 0;
   // FileLength, then OpenRead when the file has at least open_from bytes.
+  // listed_regular: the listing's hint (DirEntry::regular); the answers are
+  // the same either way.
   virtual LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from,
-                                       const DirectoryHold* in) {
+                                       const DirectoryHold* in, bool /*listed_regular*/) {
     LengthAndOpen done{FileLength(path, in)};
     if (done.length && *done.length >= open_from) done.file = OpenRead(path, in);
     return done;
@@ -133,8 +138,10 @@ class FileSystem {
   virtual Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) = 0;
 
   // FileLength, then OpenRead when the file has at least open_from bytes: the
-  // same answers, in one step where the system allows it.
-  virtual LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from) {
+  // same answers, in one step where the system allows it. listed_regular:
+  // the hint of the listing the path was found in (DirEntry::regular).
+  virtual LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from,
+                                       bool /*listed_regular*/) {
     LengthAndOpen done{FileLength(path)};
     if (done.length && *done.length >= open_from) done.file = OpenRead(path);
     return done;

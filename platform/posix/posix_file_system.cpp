@@ -91,6 +91,7 @@ class PosixListing : public DirListing {
     } while (d->d_ino == 0);
     NameFromSystemInto(d->d_name, entry.name);
     entry.kind = KindOf(d->d_type, d->d_name);
+    entry.regular = d->d_type == DT_REG;
     return true;
   }
 
@@ -491,8 +492,9 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenRead(const Text& path) {
   return OpenIn(path, Listed());
 }
 
-LengthAndOpen PosixFileSystem::LengthThenOpen(const Text& path, uint64_t open_from) {
-  return LengthThenOpenIn(path, open_from, Listed());
+LengthAndOpen PosixFileSystem::LengthThenOpen(const Text& path, uint64_t open_from,
+                                              bool listed_regular) {
+  return LengthThenOpenIn(path, open_from, Listed(), listed_regular);
 }
 
 Result<PosixFileSystem::FilePlace> PosixFileSystem::PlaceOfFile(const Text& path,
@@ -543,11 +545,26 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenIn(const Text& path,
 }
 
 // The look of the length query is the look before the open: the file is
-// looked at once, opened, and looked at again on the open descriptor.
+// looked at once, opened, and looked at again on the open descriptor. A file
+// its listing saw as regular is opened first and looked at on the descriptor
+// alone; should that find anything else (the name was replaced since, or
+// cannot be opened), the usual way answers.
 LengthAndOpen PosixFileSystem::LengthThenOpenIn(const Text& path, uint64_t open_from,
-                                                const ListedPlace* place) const {
+                                                const ListedPlace* place,
+                                                bool listed_regular) const {
   Result<FilePlace> at = PlaceOfFile(path, place);
   if (!at) return LengthAndOpen{at.failure()};
+  if (listed_regular && at->listed) {
+    if (std::unique_ptr<InputFile> file = OpenListedRegular(*at)) {
+      LengthAndOpen done{file->Size()};
+      if (*done.length >= open_from) {
+        done.file = std::move(file);
+      } else {
+        (void)file->Close();
+      }
+      return done;
+    }
+  }
   struct stat st {};
   if (const int error = LookAt(at->listed, at->name, st)) {
     return LengthAndOpen{FileError{ErrorFor(error, path)}};
@@ -576,6 +593,21 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenLookedAt(const Text& pat
   }
   return std::unique_ptr<InputFile>(
       std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(st.st_size)));
+}
+
+// The name is opened without following a link, so what the listing saw is
+// what is opened; as for every open, it can neither block nor take a
+// controlling terminal, and the descriptor must show a regular file.
+std::unique_ptr<InputFile> PosixFileSystem::OpenListedRegular(const FilePlace& at) const {
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+  const int fd = openat(at.listed->fd, at.name.c_str(), kFlags);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(st.st_size));
 }
 
 namespace {
@@ -618,9 +650,9 @@ class PosixConcurrentFiles : public ConcurrentFiles {
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path, const DirectoryHold* in) override {
     return snapshot_->OpenIn(path, PlaceOf(in));
   }
-  LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from,
-                               const DirectoryHold* in) override {
-    return snapshot_->LengthThenOpenIn(path, open_from, PlaceOf(in));
+  LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from, const DirectoryHold* in,
+                               bool listed_regular) override {
+    return snapshot_->LengthThenOpenIn(path, open_from, PlaceOf(in), listed_regular);
   }
   int SpareDescriptors() override {
     struct rlimit limit {};

@@ -62,7 +62,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override;
   Result<uint64_t> FileLength(const Text& path) override;
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override;
-  LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from) override;
+  LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from, bool listed_regular) override;
   std::shared_ptr<ConcurrentFiles> ForWorkers() override;
   std::vector<Drive> Drives() override { return drives_; }
   Result<Text> CurrentDirectory(char16_t drive_letter) override;
@@ -95,8 +95,8 @@ class PosixFileSystem : public FileSystem {
   // system serves many threads at once.
   Result<uint64_t> LengthIn(const Text& path, const ListedPlace* place) const;
   Result<std::unique_ptr<InputFile>> OpenIn(const Text& path, const ListedPlace* place) const;
-  LengthAndOpen LengthThenOpenIn(const Text& path, uint64_t open_from,
-                                 const ListedPlace* place) const;
+  LengthAndOpen LengthThenOpenIn(const Text& path, uint64_t open_from, const ListedPlace* place,
+                                 bool listed_regular) const;
 
  private:
   const Drive* FindDrive(char16_t letter) const;
@@ -114,6 +114,11 @@ class PosixFileSystem : public FileSystem {
   // The open of a regular file just looked at, and the look again on the
   // open descriptor.
   Result<std::unique_ptr<InputFile>> OpenLookedAt(const Text& path, const FilePlace& at) const;
+  // The open of a file the listing saw as regular, before any look at it:
+  // the file and its length, or nothing when the open or the look on the
+  // descriptor finds anything but a regular file (the caller then takes the
+  // usual way, which gives the answer).
+  std::unique_ptr<InputFile> OpenListedRegular(const FilePlace& at) const;
   const ListedPlace* Listed() const {
     return listed_open_ && listed_open_->load() ? &listed_ : nullptr;
   }

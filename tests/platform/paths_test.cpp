@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <map>
+#include <set>
 
 #include "platform/current_directory.h"
 #include "platform/posix/posix_file_system.h"
@@ -182,17 +184,24 @@ TEST_F(FileSystemLayer, ListsEntriesWithTheirKind) {
   tree.MakeDir("d-root/work/sub");
   tree.Symlink(tree.Posix("d-root/work/sub"), "d-root/work/to-sub");
   tree.Symlink("missing", "d-root/work/dangling");
+  ASSERT_TRUE(MakeFifo(tree.Posix("d-root/work/rohr")));
   std::unique_ptr<DirListing> listing = fs.OpenListing(u"d:\\work\\", true);
   ASSERT_TRUE(listing);
   std::map<Text, EntryKind> kinds;
+  std::set<Text> regular;  // those the listing itself saw as regular files
   DirEntry e;
-  while (listing->Next(e)) kinds[e.name] = e.kind;
+  while (listing->Next(e)) {
+    kinds[e.name] = e.kind;
+    if (e.regular) regular.insert(e.name);
+  }
   EXPECT_EQ(kinds, (std::map<Text, EntryKind>{{u".", EntryKind::kDirectory},
                                               {u"..", EntryKind::kDirectory},
                                               {u"dangling", EntryKind::kFile},
                                               {u"f", EntryKind::kFile},
+                                              {u"rohr", EntryKind::kFile},
                                               {u"sub", EntryKind::kDirectory},
                                               {u"to-sub", EntryKind::kDirectoryNotEntered}}));
+  EXPECT_EQ(regular, std::set<Text>{u"f"});
   EXPECT_FALSE(fs.OpenListing(u"d:\\missing\\", true));
   // A kernel pseudo file system is listed as the start only.
   PosixFileSystem system;
@@ -280,17 +289,21 @@ TEST_F(FileSystemLayer, TheLengthAndTheOpenTogetherAnswerAsEachAlone) {
         alone += ", nicht geöffnet";
       }
       // By its path, inside the open listing of its directory, and on the
-      // workers' hold of that listing after the listing has closed.
+      // workers' hold of that listing after the listing has closed; each with
+      // and without the hint that the listing saw a regular file, which must
+      // not change an answer even where it is wrong.
       std::vector<LengthAndOpen> together;
-      together.push_back(fs.LengthThenOpen(path, open_from));
-      std::unique_ptr<DirListing> listing = fs.OpenListing(u"d:\\work\\", true);
-      ASSERT_TRUE(listing);
-      together.push_back(fs.LengthThenOpen(path, open_from));
-      std::shared_ptr<DirectoryHold> hold = workers->Hold(*listing);
-      ASSERT_TRUE(hold);
-      listing.reset();
-      together.push_back(workers->LengthThenOpen(path, open_from, hold.get()));
-      together.push_back(workers->LengthThenOpen(path, open_from, nullptr));
+      for (const bool hint : {false, true}) {
+        together.push_back(fs.LengthThenOpen(path, open_from, hint));
+        std::unique_ptr<DirListing> listing = fs.OpenListing(u"d:\\work\\", true);
+        ASSERT_TRUE(listing);
+        together.push_back(fs.LengthThenOpen(path, open_from, hint));
+        std::shared_ptr<DirectoryHold> hold = workers->Hold(*listing);
+        ASSERT_TRUE(hold);
+        listing.reset();
+        together.push_back(workers->LengthThenOpen(path, open_from, hold.get(), hint));
+        together.push_back(workers->LengthThenOpen(path, open_from, nullptr, hint));
+      }
       for (LengthAndOpen& both : together) {
         EXPECT_EQ(outcome(both.length) + ", " + outcome(both.file), alone);
         if (both.file && *both.file) {
