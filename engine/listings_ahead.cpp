@@ -1,5 +1,6 @@
 #include "engine/listings_ahead.h"
 
+#include <chrono>
 #include <string_view>
 
 namespace quorvex {
@@ -11,6 +12,17 @@ constexpr size_t kMostReadAtOnce = 4096;
 // Listings read ahead (or being read) below which the walk may soon wait:
 // the workers then read listings before the jobs of files.
 constexpr int kShort = 16;
+// A listing whose open and reads took longer than this, plus a little for
+// each entry, waited on the disk. Measured on /usr/include on 15 busy cores:
+// of 800 cached listings 3 took longer than 100 µs (those of more than 300
+// entries up to 0.8 µs an entry); with nothing cached every one took 100 µs
+// to 1.2 ms.
+constexpr int64_t kSlowListingNanoseconds = 100'000;
+constexpr int64_t kSlowListingNanosecondsPerEntry = 1'000;
+// Slow listings that judge a run, at least, and at least one in this many of
+// those timed.
+constexpr uint32_t kSlowListingsToJudge = 4;
+constexpr uint32_t kSlowListingShare = 2;
 
 // A listing as the walk takes it: the entries read ahead, then the rest from
 // the listing itself, whose directories are found as the walk reads them.
@@ -145,7 +157,9 @@ bool ListingsAhead::ReadNext(std::atomic<bool>& busy, const std::function<bool()
   while (slot) {
     lock.unlock();
     busy.store(true);
+    const auto started = std::chrono::steady_clock::now();
     Read read = ReadListing(directory, kMostReadAtOnce);
+    Timed(std::chrono::steady_clock::now() - started, read.entries.size());
     busy.store(false);
     // The directories found, made ready to be moved in under the lock
     // without allocating there.
@@ -179,6 +193,18 @@ bool ListingsAhead::ReadNext(std::atomic<bool>& busy, const std::function<bool()
     slot = more ? TakePendingLocked(directory) : nullptr;
   }
   return true;
+}
+
+void ListingsAhead::Timed(std::chrono::steady_clock::duration took, size_t entries) {
+  if (reads_block_.load(std::memory_order_relaxed)) return;
+  const uint32_t timed = timed_.fetch_add(1, std::memory_order_relaxed) + 1;
+  const int64_t bound =
+      kSlowListingNanoseconds + kSlowListingNanosecondsPerEntry * static_cast<int64_t>(entries);
+  if (took < std::chrono::nanoseconds(bound)) return;
+  const uint32_t slow = slow_.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (slow >= kSlowListingsToJudge && slow * kSlowListingShare >= timed) {
+    reads_block_.store(true, std::memory_order_relaxed);
+  }
 }
 
 TakenListing ListingsAhead::Take(const Text& directory) {

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -106,6 +108,9 @@ class ListingsAhead {
   bool HasWork() const { return work_.load(std::memory_order_relaxed); }
   // Whether the walk is close to waiting for a listing: few are read ahead.
   bool Short() const { return short_.load(std::memory_order_relaxed); }
+  // Whether the listings read so far were found waiting on the disk: enough
+  // of them took longer than a cached directory takes to be read.
+  bool ReadsBlock() const { return reads_block_.load(std::memory_order_relaxed); }
 
   // An entry of directory's listing that the engine's thread read itself:
   // a directory found there is a listing to read next.
@@ -129,6 +134,8 @@ class ListingsAhead {
   bool ChildOf(const Text& directory, TextView name, EntryKind kind, Text& child) const;
   // The listing with up to most of its entries read.
   Read ReadListing(const Text& directory, size_t most);
+  // A listing read ahead took this long: judges whether the reads wait.
+  void Timed(std::chrono::steady_clock::duration took, size_t entries);
   Slot* TakePendingLocked(Text& directory);
   void QueueLocked(Text lower, Text directory);
   void UpdateLocked();
@@ -153,6 +160,10 @@ class ListingsAhead {
   size_t ready_entries_ = 0;
   std::atomic<bool> work_{false};
   std::atomic<bool> short_{false};
+  // The listings read ahead, timed, and those of them that waited.
+  std::atomic<uint32_t> timed_{0};
+  std::atomic<uint32_t> slow_{0};
+  std::atomic<bool> reads_block_{false};
 };
 
 }  // namespace quorvex

@@ -171,11 +171,20 @@ bool JobRing::RunNext(std::vector<uint8_t>& buffer, std::atomic<bool>& busy) {
   if (Ended()) return false;
   if (!listings_) return RunNextJob(buffer, busy);
   // One listing after another while no job waits, or while the walk is
-  // short of listings.
-  const auto go_on = [&] { return Waiting() == 0 || listings_->Short(); };
+  // short of listings; the worker that finds the run waiting on the disk
+  // stops there, to call the extra workers in.
+  const auto go_on = [&] { return !JudgedByListings() && (Waiting() == 0 || listings_->Short()); };
   if (listings_->Short() && listings_->ReadNext(busy, go_on)) return true;
   if (RunNextJob(buffer, busy)) return true;
   return listings_->ReadNext(busy, go_on);
+}
+
+// Listings that wait on the disk judge the run as the files do, and sooner:
+// they are what a walk reads first. True for the one call that judged it.
+bool JobRing::JudgedByListings() {
+  if (!judge_reads_ || !listings_->ReadsBlock()) return false;
+  int not_yet = kNotYet;
+  return reads_block_.compare_exchange_strong(not_yet, kReadsBlock);
 }
 
 bool JobRing::RunNextJob(std::vector<uint8_t>& buffer, std::atomic<bool>& busy) {

@@ -104,8 +104,9 @@ class JobRing {
   }
   ListingsAhead* listings() const { return listings_.get(); }
   // Set before the ring is attached: the workers time the opens of small
-  // files to judge whether the run waits on reads (for a pool with extra
-  // workers), or the run is taken as waiting on reads from the start.
+  // files and the listings they read ahead to judge whether the run waits
+  // on reads (for a pool with extra workers), or the run is taken as
+  // waiting on reads from the start.
   void JudgeReads() { judge_reads_ = true; }
   void ReadsBlockFromStart() { reads_block_.store(kReadsBlock); }
 
@@ -151,6 +152,7 @@ class JobRing {
   enum : uint32_t { kQueued = 1, kRunning = 2, kDone = 3 };
   static uint32_t Tag(uint32_t seq, uint32_t phase) { return seq << 2 | phase; }
   bool RunNextJob(std::vector<uint8_t>& buffer, std::atomic<bool>& busy);
+  bool JudgedByListings();
   void RunTimed(FileJob& job, std::vector<uint8_t>& buffer);
 
   enum : int { kNotYet, kReadsBlock, kExtrasCalled };

@@ -519,6 +519,43 @@ TEST_F(Threads, OpensThatWaitOnTheDiskBringTheExtraWorkersIn) {
   EXPECT_GT(opening.size(), static_cast<size_t>(DefaultThreads()) + 1);
 }
 
+// Listings that wait as on a cold disk bring the extra workers in as well,
+// here in a search by names alone, which reads no file at all.
+TEST_F(Threads, ListingsThatWaitOnTheDiskBringTheExtraWorkersIn) {
+  if (DefaultThreads() < 2) GTEST_SKIP() << "one processor: no workers";
+  for (int i = 0; i < 400; ++i) {
+    tree.Write("d" + std::to_string(i % 10) + "/e" + std::to_string(i) + "/f.txt", "");
+  }
+  std::mutex mutex;
+  std::set<std::thread::id> listing;
+  HookedFileSystem hooked(real_fs);
+  // Two milliseconds each, so that the run lasts long enough for every
+  // worker to be woken even on a machine busy with other tests.
+  hooked.SetHooks(
+      [&](const Text&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::lock_guard<std::mutex> lock(mutex);
+        listing.insert(std::this_thread::get_id());
+      },
+      nullptr);
+  std::vector<Text> results[2];
+  for (int threads : {1, 0}) {
+    HeadlessWindow own;
+    SearchEngine engine_on_it(own, hooked);
+    engine_on_it.threads = threads;
+    own.mask = u"*.txt";
+    own.SetCheck(CheckBox::kRekursiv, kChecked);
+    engine_on_it.StopFlag = 0;
+    own.results_enabled = true;
+    engine_on_it.SucheDatein(D(""));
+    results[threads == 1 ? 0 : 1] = own.list3;
+  }
+  EXPECT_EQ(results[0].size(), 400u);
+  EXPECT_EQ(results[1], results[0]);
+  // The engine's thread and the regular workers, and extra ones.
+  EXPECT_GT(listing.size(), static_cast<size_t>(DefaultThreads()) + 1);
+}
+
 #if !defined(_WIN32)
 // A directory that becomes a link while the listings are read ahead is not
 // entered through it, whichever thread lists it: neither the queued
