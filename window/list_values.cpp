@@ -55,7 +55,7 @@ std::vector<DirectoryListRow> DirectoryListRows(FileSystem& fs, const Text& dire
   }
 
   std::vector<Text> subdirectories;
-  if (std::unique_ptr<DirListing> listing = fs.OpenListing(WithBackslash(directory), true)) {
+  if (std::unique_ptr<DirListing> listing = fs.OpenListingAside(WithBackslash(directory))) {
     DirEntry entry;
     while (listing->Next(entry)) {
       if (entry.kind == EntryKind::kFile || entry.name == u"." || entry.name == u"..") continue;

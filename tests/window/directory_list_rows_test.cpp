@@ -1,28 +1,18 @@
 // The rows of the directory list over a real tree, whatever toolkit shows
 // them: the way down to the directory open, its subdirectories closed and
-// one step deeper, in the order the toolkit's comparison gives.
-#include <gtest/gtest.h>
-
+// one step deeper, in the order the toolkit's comparison gives; and their
+// listing inside the events of a search on the same file system.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
-#include "tests/support/temp_tree.h"
+#include "tests/support/engine_fixture.h"
 #include "window/list_values.h"
-#if defined(_WIN32)
-#include "platform/win32/windows_file_system.h"
-#else
-#include "platform/posix/posix_file_system.h"
-#endif
 
 namespace quorvex::testing {
 namespace {
 
-#if defined(_WIN32)
-using RealFileSystem = WindowsFileSystem;
-#else
-struct RealFileSystem : PosixFileSystem {
-  RealFileSystem() : PosixFileSystem({{u'c', "/"}}) {}
-};
-#endif
+using DirectoryListRowsTest = EngineTest;
 
 bool WithoutCase(const Text& a, const Text& b) { return LowerText(a) < LowerText(b); }
 
@@ -52,8 +42,7 @@ void ExpectWayDownThen(const std::vector<DirectoryListRow>& rows, const Text& di
   EXPECT_EQ(shown, subdirectories);
 }
 
-TEST(DirectoryListRows, TheWayDownIsOpenAndTheSubdirectoriesFollowClosedInTheGivenOrder) {
-  TempTree tree;
+TEST_F(DirectoryListRowsTest, TheWayDownIsOpenAndTheSubdirectoriesFollowClosedInTheGivenOrder) {
   for (const char* dir : {"top/Zeta", "top/alpha", "top/Beta/deeper"}) tree.MakeDir(dir);
   tree.Write("top/file.txt", "x");
   std::vector<Text> subdirectories{u"alpha", u"Beta", u"Zeta"};
@@ -61,12 +50,11 @@ TEST(DirectoryListRows, TheWayDownIsOpenAndTheSubdirectoriesFollowClosedInTheGiv
   tree.Symlink(tree.Posix("top/Beta"), "top/zwei");  // a link to a directory is shown too
   subdirectories.push_back(u"zwei");
 #endif
-  RealFileSystem fs;
-  ExpectWayDownThen(DirectoryListRows(fs, tree.Drive("top"), WithoutCase), tree.Drive("top"),
-                    subdirectories);
+  FileSystem& fs = real_fs;
+  ExpectWayDownThen(DirectoryListRows(fs, D("top"), WithoutCase), D("top"), subdirectories);
 
   // At a drive's root, the root alone is open.
-  const Text root = tree.Drive("").substr(0, 3);
+  const Text root = D("").substr(0, 3);
   const std::vector<DirectoryListRow> at_root = DirectoryListRows(fs, root, WithoutCase);
   std::vector<Text> below_root;
   for (const DirectoryListRow& row : at_root) {
@@ -76,6 +64,45 @@ TEST(DirectoryListRows, TheWayDownIsOpenAndTheSubdirectoriesFollowClosedInTheGiv
   EXPECT_TRUE(std::is_sorted(below_root.begin(), below_root.end(), WithoutCase));
   EXPECT_TRUE(DirectoryListRows(fs, u"kein Pfad", WithoutCase).empty());
 }
+
+#if !defined(_WIN32)
+// The list filled anew inside the events of a search on one thread, over the
+// file system the search walks with. At that moment the directory the walk
+// is inside is moved away and a link to another tree put at its path: the
+// walk goes on in the directory it listed (its remaining files are those of
+// the listing, not the link's), and does not enter the directory queued
+// below it, which the path now reaches through the link.
+TEST_F(DirectoryListRowsTest, FilledInsideTheEventsOfASearchOnOneThreadTheyLeaveTheWalkAsItWas) {
+  constexpr int kFiles = 400;  // the second progress tick comes inside start/a
+  std::vector<Text> expected;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "start/a/f" + std::to_string(i) + ".txt";
+    tree.Write(name, "Zauberwort");
+    expected.push_back(D(name));
+  }
+  tree.MakeDir("start/a/b");
+  tree.Write("elsewhere/b/fremd.txt", "Zauberwort");
+  engine.threads = 1;
+  window.SetCheck(CheckBox::kRekursiv, kChecked);
+  std::vector<DirectoryListRow> rows;
+  window.on_events = [&] {
+    if (window.list3.empty() || !rows.empty()) return;  // inside start/a, once
+    ASSERT_EQ(std::rename(tree.Posix("start/a").c_str(), tree.Posix("moved").c_str()), 0);
+    tree.Symlink(tree.Posix("elsewhere"), "start/a");
+    rows = DirectoryListRows(faulty, D("start"), WithoutCase);
+  };
+
+  Prepare(u"*", u"Zauberwort");
+  engine.SucheDatein(D("start"));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back().path, D("start/a"));
+  std::vector<Text> results = window.list3;
+  std::sort(results.begin(), results.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(results, expected);
+  EXPECT_EQ(window.errlog, std::vector<Text>());
+}
+#endif
 
 }  // namespace
 }  // namespace quorvex::testing
