@@ -126,6 +126,13 @@ class FileSystem {
   // listed even where a directory found below would not be entered.
   virtual std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) = 0;
 
+  // Listing of a directory for the directory list: as OpenListing gives a
+  // start directory, but apart from any walk. A search on one thread lets
+  // events run inside its listings, where the directory list may be filled
+  // anew; the walk then finds the directories it has listed, and the place
+  // it reaches the files of its open listing from, as it left them.
+  virtual std::unique_ptr<DirListing> OpenListingAside(const Text& directory) = 0;
+
   // The length query and the open for other threads; nullptr where this file
   // system serves one thread only, and a search on it then runs on one.
   virtual std::shared_ptr<ConcurrentFiles> ForWorkers() { return nullptr; }

@@ -346,6 +346,14 @@ std::unique_ptr<DirListing> PosixFileSystem::OpenListing(const Text& directory, 
   return listing;
 }
 
+std::unique_ptr<DirListing> PosixFileSystem::OpenListingAside(const Text& directory) {
+  // Identities and a place of its own: a walk's stay as they are, and its
+  // open listing stays the one its files are reached through.
+  ListedIdentities own;
+  ListedPlace place;
+  return ListWith(directory, true, own, place, std::make_shared<std::atomic<bool>>(true));
+}
+
 std::unique_ptr<DirListing> PosixFileSystem::ListWith(const Text& directory, bool is_start,
                                                       ListedIdentities& identities,
                                                       ListedPlace& place,

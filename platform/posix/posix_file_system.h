@@ -60,6 +60,7 @@ class PosixFileSystem : public FileSystem {
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override;
+  std::unique_ptr<DirListing> OpenListingAside(const Text& directory) override;
   Result<uint64_t> FileLength(const Text& path) override;
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override;
   LengthAndOpen LengthThenOpen(const Text& path, uint64_t open_from, bool listed_regular) override;

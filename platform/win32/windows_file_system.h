@@ -24,6 +24,10 @@ class WindowsFileSystem : public FileSystem {
   WindowsFileSystem();
 
   std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override;
+  // A listing keeps nothing of a walk here.
+  std::unique_ptr<DirListing> OpenListingAside(const Text& directory) override {
+    return OpenListing(directory, true);
+  }
   Result<uint64_t> FileLength(const Text& path) override;
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override;
   std::shared_ptr<ConcurrentFiles> ForWorkers() override;

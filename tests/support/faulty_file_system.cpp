@@ -103,6 +103,11 @@ std::unique_ptr<DirListing> FaultyFileSystem::OpenListing(const Text& directory,
   return real().OpenListing(directory, is_start);
 }
 
+std::unique_ptr<DirListing> FaultyFileSystem::OpenListingAside(const Text& directory) {
+  if (Find(FsOperation::kList, directory)) return nullptr;
+  return real().OpenListingAside(directory);
+}
+
 Result<uint64_t> FaultyFileSystem::FileLength(const Text& path) {
   if (const Fault* f = Find(FsOperation::kLength, path)) return FileError{f->error};
   return real().FileLength(path);

@@ -11,7 +11,7 @@
 namespace quorvex {
 
 enum class FsOperation {
-  kList,              // OpenListing gives nullptr (the error number is unused)
+  kList,              // OpenListing, OpenListingAside give nullptr (the error number is unused)
   kLength,            // FileLength
   kOpen,              // OpenRead
   kRead,              // Read/ReadAt, once `after_bytes` bytes have been read
@@ -37,6 +37,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   void Clear() { faults_.clear(); }
 
   std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override;
+  std::unique_ptr<DirListing> OpenListingAside(const Text& directory) override;
   Result<uint64_t> FileLength(const Text& path) override;
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override;
   // The same faults for the workers of a search, as they stand now.

@@ -41,6 +41,9 @@ class ForwardingFileSystem : public FileSystem {
   std::unique_ptr<DirListing> OpenListing(const Text& directory, bool is_start) override {
     return real_.OpenListing(directory, is_start);
   }
+  std::unique_ptr<DirListing> OpenListingAside(const Text& directory) override {
+    return real_.OpenListingAside(directory);
+  }
   Result<uint64_t> FileLength(const Text& path) override { return real_.FileLength(path); }
   Result<std::unique_ptr<InputFile>> OpenRead(const Text& path) override {
     return real_.OpenRead(path);

@@ -4,10 +4,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <algorithm>
-#include <optional>
 
-#include "platform/paths.h"
 #include "toolkit/qt/shown_text.h"
 
 namespace quorvex {
@@ -35,10 +32,6 @@ class IndentDelegate : public QStyledItemDelegate {
   }
 };
 
-Text WithBackslash(const Text& directory) {
-  return directory.ends_with(u'\\') ? directory : directory + u'\\';
-}
-
 }  // namespace
 
 DirectoryList::DirectoryList(FileSystem& fs, QWidget* parent) : QListWidget(parent), fs_(fs) {
@@ -60,42 +53,21 @@ Result<void> DirectoryList::SetPath(const Text& path) {
 
 void DirectoryList::Fill() {
   clear();
-  std::optional<DrivePath> parsed = ParseDrivePath(path_, nullptr);
-  if (!parsed) return;
   const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  auto add = [this](const QIcon& icon, const Text& name, const Text& path, int depth) {
-    auto* item = new QListWidgetItem(icon, ShownText(QString::fromStdU16String(name)), this);
-    item->setData(kPathRole, QString::fromStdU16String(path));
-    item->setData(kDepthRole, depth);
-    return item;
-  };
-
-  DrivePath ancestor{parsed->letter, {}};
-  QListWidgetItem* open = add(open_icon, RenderDrivePath(ancestor), RenderDrivePath(ancestor), 0);
-  for (const Text& component : parsed->components) {
-    ancestor.components.push_back(component);
-    open = add(open_icon, component, RenderDrivePath(ancestor),
-               static_cast<int>(ancestor.components.size()));
-  }
-
-  std::vector<Text> subdirectories;
-  if (std::unique_ptr<DirListing> listing = fs_.OpenListing(WithBackslash(path_), true)) {
-    DirEntry entry;
-    while (listing->Next(entry)) {
-      if (entry.kind == EntryKind::kFile || entry.name == u"." || entry.name == u"..") continue;
-      subdirectories.push_back(entry.name);
-    }
-  }
-  std::sort(subdirectories.begin(), subdirectories.end(), [](const Text& a, const Text& b) {
+  const auto before = [](const Text& a, const Text& b) {
     return QString::fromStdU16String(a).compare(QString::fromStdU16String(b), Qt::CaseInsensitive) <
            0;
-  });
-  const int depth = static_cast<int>(parsed->components.size()) + 1;
-  for (const Text& name : subdirectories) {
-    add(closed_icon, name, WithBackslash(path_) + name, depth);
+  };
+  QListWidgetItem* open = nullptr;
+  for (const DirectoryListRow& row : DirectoryListRows(fs_, path_, before)) {
+    auto* item = new QListWidgetItem(row.open ? open_icon : closed_icon,
+                                     ShownText(QString::fromStdU16String(row.name)), this);
+    item->setData(kPathRole, QString::fromStdU16String(row.path));
+    item->setData(kDepthRole, row.depth);
+    if (row.open) open = item;
   }
-  setCurrentItem(open);
+  if (open) setCurrentItem(open);
 }
 
 void DirectoryList::Open(QListWidgetItem* item) {

@@ -77,10 +77,6 @@ void DrawFolder(HDC dc, int left, int top, bool open) {
   DeleteObject(pen);
 }
 
-Text WithBackslash(const Text& directory) {
-  return directory.ends_with(u'\\') ? directory : directory + u'\\';
-}
-
 }  // namespace
 
 Text WindowText(HWND window) {
@@ -427,40 +423,19 @@ Result<void> NativeDirectoryList::SetPath(const Text& path) {
 }
 
 void NativeDirectoryList::Fill() {
-  entries_.clear();
-  const std::optional<DrivePath> parsed = ParseDrivePath(path_, nullptr);
-  if (parsed) {
-    DrivePath ancestor{parsed->letter, {}};
-    entries_.push_back({RenderDrivePath(ancestor), RenderDrivePath(ancestor), 0, true});
-    for (const Text& component : parsed->components) {
-      ancestor.components.push_back(component);
-      entries_.push_back({component, RenderDrivePath(ancestor),
-                          static_cast<int>(ancestor.components.size()), true});
-    }
-    std::vector<Text> subdirectories;
-    if (std::unique_ptr<DirListing> listing = fs_.OpenListing(WithBackslash(path_), true)) {
-      DirEntry entry;
-      while (listing->Next(entry)) {
-        if (entry.kind == EntryKind::kFile || entry.name == u"." || entry.name == u"..") continue;
-        subdirectories.push_back(entry.name);
-      }
-    }
-    std::sort(subdirectories.begin(), subdirectories.end(), [](const Text& a, const Text& b) {
-      return CompareStringOrdinal(Wide(a), static_cast<int>(a.size()), Wide(b),
-                                  static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
-    });
-    const int depth = static_cast<int>(parsed->components.size()) + 1;
-    for (const Text& name : subdirectories) {
-      entries_.push_back({name, WithBackslash(path_) + name, depth, false});
-    }
-  }
+  entries_ = DirectoryListRows(fs_, path_, [](const Text& a, const Text& b) {
+    return CompareStringOrdinal(Wide(a), static_cast<int>(a.size()), Wide(b),
+                                static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
+  });
   HWND list = window();
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
-  for (const Entry& entry : entries_) {
+  for (const DirectoryListRow& entry : entries_) {
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(entry.name)));
   }
-  const int open_row = parsed ? static_cast<int>(parsed->components.size()) : -1;
+  // The open directory is the last open row; none for a path on no drive.
+  const int open_row = static_cast<int>(
+      std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e.open; }) - 1);
   SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(open_row), 0);
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
@@ -478,7 +453,7 @@ void NativeDirectoryList::OnNotify(WORD code) {
 
 void NativeDirectoryList::OnDrawItem(const DRAWITEMSTRUCT& item) {
   if (item.itemID == static_cast<UINT>(-1) || item.itemID >= entries_.size()) return;
-  const Entry& entry = entries_[item.itemID];
+  const DirectoryListRow& entry = entries_[item.itemID];
   const bool selected = item.itemState & ODS_SELECTED;
   HDC dc = item.hDC;
   FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));

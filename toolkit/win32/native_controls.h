@@ -24,6 +24,7 @@
 #include "toolkit/win32/common_controls.h"
 #include "window/controls.h"
 #include "window/form1_layout.h"
+#include "window/list_values.h"
 
 namespace quorvex {
 
@@ -217,14 +218,8 @@ class NativeDirectoryList : public NativeControlOf<DirectoryListControl> {
   Text Path() const override { return path_; }
   Result<void> SetPath(const Text& path) override;
 
-  // What the list shows, for tests: each entry's name and depth.
-  struct Entry {
-    Text name;
-    Text path;
-    int depth;
-    bool open;
-  };
-  const std::vector<Entry>& Entries() const { return entries_; }
+  // What the list shows, for tests.
+  const std::vector<DirectoryListRow>& Entries() const { return entries_; }
   // Opens the entry at row, as a double-click does.
   void OpenRow(int row);
 
@@ -237,7 +232,7 @@ class NativeDirectoryList : public NativeControlOf<DirectoryListControl> {
 
   FileSystem& fs_;
   Text path_;
-  std::vector<Entry> entries_;
+  std::vector<DirectoryListRow> entries_;
 };
 
 // A read-only multi-line EDIT; its own WM_COPY puts the selection on the
