@@ -545,7 +545,9 @@ def time_rows(rows, runs, warmup, workdir):
             these = [r for r in group_rows if r.label == label]
             commands = list(dict.fromkeys(tuple(c) for r in these for c in (r.quorvex, r.peer)))
             prepare = these[0].prepare
-            medians = hyperfine([list(c) for c in commands], min(runs, 3) if prepare else runs,
+            # A cold run swings with whatever else reads the disk: the row
+            # takes the median of at least 11 (each costs well under a second).
+            medians = hyperfine([list(c) for c in commands], max(runs, 11) if prepare else runs,
                                 0 if prepare else warmup, workdir, prepare)
             for r in these:
                 r.q_median, r.p_median = medians[tuple(r.quorvex)], medians[tuple(r.peer)]
