@@ -16,7 +16,7 @@ constexpr size_t kChunk = 65526;
 }  // namespace
 
 // A file at least as long as the text is searched; a shorter one cannot
-// contain it, is never opened, and is listed only when the test is inverted.
+// contain it, is never read, and is listed only when the test is inverted.
 void TestFile(FileAccess& files, const Text& path, const FileTests& tests,
               std::vector<uint8_t>& buffer, ReportSink& sink, bool listed_regular) {
   LengthAndOpen looked = files.LengthThenOpen(path, tests.text_length, listed_regular);
