@@ -563,12 +563,14 @@ LengthAndOpen PosixFileSystem::LengthThenOpenIn(const Text& path, uint64_t open_
   Result<FilePlace> at = PlaceOfFile(path, place);
   if (!at) return LengthAndOpen{at.failure()};
   if (listed_regular && at->listed) {
-    if (std::unique_ptr<InputFile> file = OpenListedRegular(*at)) {
-      LengthAndOpen done{file->Size()};
+    // Without following a link, so that what the listing saw is what is
+    // opened.
+    if (Result<std::unique_ptr<InputFile>> file = OpenLookedAt(path, *at, O_NOFOLLOW)) {
+      LengthAndOpen done{(*file)->Size()};
       if (*done.length >= open_from) {
         done.file = std::move(file);
       } else {
-        (void)file->Close();
+        (void)(*file)->Close();
       }
       return done;
     }
@@ -584,10 +586,11 @@ LengthAndOpen PosixFileSystem::LengthThenOpenIn(const Text& path, uint64_t open_
 }
 
 Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenLookedAt(const Text& path,
-                                                                 const FilePlace& at) const {
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+                                                                 const FilePlace& at,
+                                                                 int more_flags) const {
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | more_flags;
   const int fd =
-      at.listed ? openat(at.listed->fd, at.name.c_str(), kFlags) : open(at.name.c_str(), kFlags);
+      at.listed ? openat(at.listed->fd, at.name.c_str(), flags) : open(at.name.c_str(), flags);
   if (fd < 0) return FileError{ErrorFor(errno, path)};
   struct stat st {};
   if (fstat(fd, &st) != 0) {
@@ -601,21 +604,6 @@ Result<std::unique_ptr<InputFile>> PosixFileSystem::OpenLookedAt(const Text& pat
   }
   return std::unique_ptr<InputFile>(
       std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(st.st_size)));
-}
-
-// The name is opened without following a link, so what the listing saw is
-// what is opened; as for every open, it can neither block nor take a
-// controlling terminal, and the descriptor must show a regular file.
-std::unique_ptr<InputFile> PosixFileSystem::OpenListedRegular(const FilePlace& at) const {
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
-  const int fd = openat(at.listed->fd, at.name.c_str(), kFlags);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(st.st_size));
 }
 
 namespace {

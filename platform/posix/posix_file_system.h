@@ -112,14 +112,11 @@ class PosixFileSystem : public FileSystem {
     std::string name;  // the name in listed, else the POSIX path
   };
   Result<FilePlace> PlaceOfFile(const Text& path, const ListedPlace* place) const;
-  // The open of a regular file just looked at, and the look again on the
-  // open descriptor.
-  Result<std::unique_ptr<InputFile>> OpenLookedAt(const Text& path, const FilePlace& at) const;
-  // The open of a file the listing saw as regular, before any look at it:
-  // the file and its length, or nothing when the open or the look on the
-  // descriptor finds anything but a regular file (the caller then takes the
-  // usual way, which gives the answer).
-  std::unique_ptr<InputFile> OpenListedRegular(const FilePlace& at) const;
+  // The open of a regular file just looked at (or seen as one by its
+  // listing), and the look on the open descriptor: kNotRegular for anything
+  // else. more_flags: O_NOFOLLOW, where a link is not to be followed.
+  Result<std::unique_ptr<InputFile>> OpenLookedAt(const Text& path, const FilePlace& at,
+                                                  int more_flags = 0) const;
   const ListedPlace* Listed() const {
     return listed_open_ && listed_open_->load() ? &listed_ : nullptr;
   }
