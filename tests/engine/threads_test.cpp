@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -482,6 +483,49 @@ TEST_F(Threads, AWorkerHangingInAListingAheadHoldsNeitherAStoppedRunNorTheEnd) {
   EXPECT_EQ(results[1], results[0]);
 }
 
+// The threads that passed a hook, each held there first as a slow disk would
+// hold it: long enough that the run lasts until every worker is woken, even
+// on a machine busy with other tests.
+class ThreadsSeen {
+ public:
+  HookedFileSystem::Hook Waiting(std::chrono::milliseconds wait) {
+    return [this, wait](const Text&) {
+      std::this_thread::sleep_for(wait);
+      std::lock_guard<std::mutex> lock(mutex_);
+      seen_.insert(std::this_thread::get_id());
+    };
+  }
+  // More than the engine's thread and the regular workers: extra ones too.
+  bool ExtraWorkersAmongThem() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return seen_.size() > static_cast<size_t>(DefaultThreads()) + 1;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::thread::id> seen_;
+};
+
+// The results of a recursive search from start over fs, on one thread and
+// then on the default count.
+std::array<std::vector<Text>, 2> OnOneThreadAndTheDefault(FileSystem& fs, const Text& start,
+                                                          const Text& mask, const Text& text) {
+  std::array<std::vector<Text>, 2> results;
+  for (int threads : {1, 0}) {
+    HeadlessWindow own;
+    SearchEngine engine_on_it(own, fs);
+    engine_on_it.threads = threads;
+    own.mask = mask;
+    own.SetCheck(CheckBox::kRekursiv, kChecked);
+    PrepareSearchText(text, true, engine_on_it.SearchText, engine_on_it.SearchTextWide);
+    engine_on_it.StopFlag = 0;
+    own.results_enabled = true;
+    engine_on_it.SucheDatein(start);
+    results[threads == 1 ? 0 : 1] = own.list3;
+  }
+  return results;
+}
+
 // Opens that wait as on a cold disk: the workers find the run waiting on
 // reads and the extra workers join it, with the outcome of one thread.
 TEST_F(Threads, OpensThatWaitOnTheDiskBringTheExtraWorkersIn) {
@@ -490,33 +534,13 @@ TEST_F(Threads, OpensThatWaitOnTheDiskBringTheExtraWorkersIn) {
     tree.Write("d" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt",
                i % 4 == 0 ? "Zauberwort" : "nichts");
   }
-  std::mutex mutex;
-  std::set<std::thread::id> opening;
+  ThreadsSeen opening;
   HookedFileSystem hooked(real_fs);
-  // A millisecond each, so that the run lasts long enough for every worker
-  // to be woken and to take files even on a machine busy with other tests.
-  hooked.SetHooks(nullptr, [&](const Text&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::lock_guard<std::mutex> lock(mutex);
-    opening.insert(std::this_thread::get_id());
-  });
-  std::vector<Text> results[2];
-  for (int threads : {1, 0}) {
-    HeadlessWindow own;
-    SearchEngine engine_on_it(own, hooked);
-    engine_on_it.threads = threads;
-    own.mask = u"*";
-    own.SetCheck(CheckBox::kRekursiv, kChecked);
-    PrepareSearchText(u"Zauberwort", true, engine_on_it.SearchText, engine_on_it.SearchTextWide);
-    engine_on_it.StopFlag = 0;
-    own.results_enabled = true;
-    engine_on_it.SucheDatein(D(""));
-    results[threads == 1 ? 0 : 1] = own.list3;
-  }
+  hooked.SetHooks(nullptr, opening.Waiting(std::chrono::milliseconds(1)));
+  const auto results = OnOneThreadAndTheDefault(hooked, D(""), u"*", u"Zauberwort");
   EXPECT_EQ(results[0].size(), 150u);
   EXPECT_EQ(results[1], results[0]);
-  // The engine's thread and the regular workers, and extra ones.
-  EXPECT_GT(opening.size(), static_cast<size_t>(DefaultThreads()) + 1);
+  EXPECT_TRUE(opening.ExtraWorkersAmongThem());
 }
 
 // Listings that wait as on a cold disk bring the extra workers in as well,
@@ -526,34 +550,13 @@ TEST_F(Threads, ListingsThatWaitOnTheDiskBringTheExtraWorkersIn) {
   for (int i = 0; i < 400; ++i) {
     tree.Write("d" + std::to_string(i % 10) + "/e" + std::to_string(i) + "/f.txt", "");
   }
-  std::mutex mutex;
-  std::set<std::thread::id> listing;
+  ThreadsSeen listing;
   HookedFileSystem hooked(real_fs);
-  // Two milliseconds each, so that the run lasts long enough for every
-  // worker to be woken even on a machine busy with other tests.
-  hooked.SetHooks(
-      [&](const Text&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        std::lock_guard<std::mutex> lock(mutex);
-        listing.insert(std::this_thread::get_id());
-      },
-      nullptr);
-  std::vector<Text> results[2];
-  for (int threads : {1, 0}) {
-    HeadlessWindow own;
-    SearchEngine engine_on_it(own, hooked);
-    engine_on_it.threads = threads;
-    own.mask = u"*.txt";
-    own.SetCheck(CheckBox::kRekursiv, kChecked);
-    engine_on_it.StopFlag = 0;
-    own.results_enabled = true;
-    engine_on_it.SucheDatein(D(""));
-    results[threads == 1 ? 0 : 1] = own.list3;
-  }
+  hooked.SetHooks(listing.Waiting(std::chrono::milliseconds(2)), nullptr);
+  const auto results = OnOneThreadAndTheDefault(hooked, D(""), u"*.txt", u"");
   EXPECT_EQ(results[0].size(), 400u);
   EXPECT_EQ(results[1], results[0]);
-  // The engine's thread and the regular workers, and extra ones.
-  EXPECT_GT(listing.size(), static_cast<size_t>(DefaultThreads()) + 1);
+  EXPECT_TRUE(listing.ExtraWorkersAmongThem());
 }
 
 #if !defined(_WIN32)
